@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# a normal release build, and a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs="$(nproc)"
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j"$jobs"
+
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLEWISE_SANITIZE=ON -DSOLEWISE_BENCHMARK=OFF
+cmake --build build/sanitize -j"$jobs"
+
+# Any sanitizer report ends the test process with a failure.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+
+# Dialogs need a window manager inside the virtual display.
+run_suite() {
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+        openbox >/dev/null 2>&1 &
+        wm=$!
+        sleep 1
+        ctest --test-dir "$1" --output-on-failure -j"$2" --timeout 300
+        rc=$?
+        kill $wm 2>/dev/null || true
+        exit $rc' _ "$1" "$jobs"
+}
+
+echo "=== normal build ==="
+run_suite build/release
+echo "=== sanitizer build ==="
+run_suite build/sanitize
