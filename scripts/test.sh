@@ -8,10 +8,10 @@ bash scripts/install-deps.sh
 
 jobs="$(nproc)"
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLEWISE_TESTS=ON
 cmake --build build/release -j"$jobs"
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLEWISE_SANITIZE=ON -DSOLEWISE_BENCHMARK=OFF
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLEWISE_SANITIZE=ON -DSOLEWISE_TESTS=ON -DSOLEWISE_BENCHMARK=OFF
 cmake --build build/sanitize -j"$jobs"
 
 # Any sanitizer report ends the test process with a failure.
@@ -25,7 +25,7 @@ run_suite() {
         openbox >/dev/null 2>&1 &
         wm=$!
         sleep 1
-        ctest --test-dir "$1" --output-on-failure -j"$2" --timeout 300
+        ctest --test-dir "$1" --no-tests=error --output-on-failure -j"$2" --timeout 300
         rc=$?
         kill $wm 2>/dev/null || true
         exit $rc' _ "$1" "$jobs"

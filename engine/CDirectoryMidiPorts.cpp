@@ -1,0 +1,351 @@
+#include "engine/CDirectoryMidiPorts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// How long the reading thread sleeps between looks at its input; bounds how long stop() waits.
+constexpr int pollIntervalMs = 20;
+
+bool statEntry (const juce::String& path, struct stat& info)
+{
+    return ::stat (path.toRawUTF8(), &info) == 0;
+}
+
+class DirectoryInputPort final : public CMidiInputPort, private juce::Thread
+{
+public:
+    DirectoryInputPort (const juce::String& deviceName, const juce::String& deviceIdentifier,
+                        juce::MidiInputCallback* receiver, int readFd, int writerFd)
+        : juce::Thread ("MIDI in " + deviceName),
+          name (deviceName),
+          identifier (deviceIdentifier),
+          callback (receiver),
+          fd (readFd),
+          keepOpenFd (writerFd)
+    {
+    }
+
+    ~DirectoryInputPort() override
+    {
+        jassert (juce::Thread::getCurrentThread() != this);
+        stop();
+        ::close (fd);
+        if (keepOpenFd >= 0)
+            ::close (keepOpenFd);
+    }
+
+    juce::String getName() const override { return name; }
+    juce::String getIdentifier() const override { return identifier; }
+
+    void start() override
+    {
+        if (juce::Thread::getCurrentThread() == this || (isThreadRunning() && ! threadShouldExit()))
+            return;
+
+        waitForThreadToExit (-1);
+        startThread();
+    }
+
+    void stop() override
+    {
+        signalThreadShouldExit();
+        notify();
+        if (juce::Thread::getCurrentThread() != this)
+            waitForThreadToExit (-1);
+    }
+
+private:
+    void run() override
+    {
+        CDirectoryMidiPorts::ByteParser parser;
+        juce::uint8 buffer[4096];
+
+        while (! threadShouldExit())
+        {
+            pollfd request { fd, POLLIN, 0 };
+            const int ready = ::poll (&request, 1, pollIntervalMs);
+            if (ready <= 0)
+            {
+                if (ready < 0 && errno != EINTR)
+                    wait (pollIntervalMs);
+                continue;
+            }
+
+            const auto got = ::read (fd, buffer, sizeof (buffer));
+            if (got > 0)
+            {
+                for (const auto& message : parser.parse (buffer, (size_t) got))
+                {
+                    if (threadShouldExit())
+                        return;
+                    if (callback != nullptr)
+                        callback->handleIncomingMidiMessage (nullptr, message);
+                }
+                continue;
+            }
+
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+
+            // The end of a file: wait for it to grow, like tail -f; one cut short is read again.
+            rewindIfTruncated();
+            wait (pollIntervalMs);
+        }
+    }
+
+    void rewindIfTruncated()
+    {
+        struct stat info;
+        if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && ::lseek (fd, 0, SEEK_CUR) > info.st_size)
+            ::lseek (fd, 0, SEEK_SET);
+    }
+
+    const juce::String name;
+    const juce::String identifier;
+    juce::MidiInputCallback* const callback;
+    const int fd;
+    const int keepOpenFd; // our own writer on a FIFO, so a writer closing never makes it hang up
+};
+
+/** Writes everything it can; a FIFO whose reader went away must not kill the program with
+    SIGPIPE, so the signal is blocked on this thread and a pending one taken back. */
+void writeWithoutSigPipe (int fd, const juce::uint8* data, size_t size)
+{
+    sigset_t pipeSignal, previousMask, pendingBefore;
+    sigemptyset (&pipeSignal);
+    sigaddset (&pipeSignal, SIGPIPE);
+    pthread_sigmask (SIG_BLOCK, &pipeSignal, &previousMask);
+    sigpending (&pendingBefore);
+    const bool wasPending = sigismember (&pendingBefore, SIGPIPE) == 1;
+
+    bool brokenPipe = false;
+    while (size > 0)
+    {
+        const auto written = ::write (fd, data, size);
+        if (written > 0)
+        {
+            data += written;
+            size -= (size_t) written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        // A full FIFO or a reader gone: the message is lost rather than the program stalled.
+        brokenPipe = written < 0 && errno == EPIPE;
+        break;
+    }
+
+    if (brokenPipe && ! wasPending)
+    {
+        const timespec noWait {};
+        sigtimedwait (&pipeSignal, nullptr, &noWait);
+    }
+    pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+}
+
+class DirectoryOutputPort final : public CMidiOutputPort
+{
+public:
+    DirectoryOutputPort (const juce::String& deviceName, const juce::String& deviceIdentifier, int writeFd)
+        : name (deviceName), identifier (deviceIdentifier), fd (writeFd)
+    {
+    }
+
+    ~DirectoryOutputPort() override { ::close (fd); }
+
+    juce::String getName() const override { return name; }
+    juce::String getIdentifier() const override { return identifier; }
+
+    void sendMessageNow (const juce::MidiMessage& message) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        writeWithoutSigPipe (fd, message.getRawData(), (size_t) message.getRawDataSize());
+    }
+
+private:
+    const juce::String name;
+    const juce::String identifier;
+    const int fd;
+    std::mutex mutex;
+};
+} // namespace
+
+CDirectoryMidiPorts::CDirectoryMidiPorts (const juce::File& folderToUse) : folder (folderToUse) {}
+
+juce::Array<CMidiPortInfo> CDirectoryMidiPorts::getInputDevices() { return listDevices (inputFolderName); }
+
+juce::Array<CMidiPortInfo> CDirectoryMidiPorts::getOutputDevices() { return listDevices (outputFolderName); }
+
+juce::Array<CMidiPortInfo> CDirectoryMidiPorts::listDevices (const char* subFolderName) const
+{
+    const auto subFolder = folder.getChildFile (subFolderName);
+    std::vector<std::string> names;
+
+    if (DIR* dir = ::opendir (subFolder.getFullPathName().toRawUTF8()))
+    {
+        while (const dirent* entry = ::readdir (dir))
+        {
+            const std::string entryName (entry->d_name);
+            if (entryName == "." || entryName == "..")
+                continue;
+
+            struct stat info;
+            const auto path = subFolder.getChildFile (juce::String::fromUTF8 (entry->d_name)).getFullPathName();
+            if (statEntry (path, info) && ! S_ISDIR (info.st_mode))
+                names.push_back (entryName);
+        }
+        ::closedir (dir);
+    }
+
+    // The folder's own order is arbitrary; sorted names give a stable "system order".
+    std::sort (names.begin(), names.end());
+
+    juce::Array<CMidiPortInfo> result;
+    for (const auto& entryName : names)
+    {
+        const auto name = juce::String::fromUTF8 (entryName.c_str());
+        result.add ({ name, subFolder.getChildFile (name).getFullPathName() });
+    }
+    return result;
+}
+
+bool CDirectoryMidiPorts::isDeviceOf (const juce::String& identifier, const char* subFolderName) const
+{
+    if (! juce::File::isAbsolutePath (identifier))
+        return false;
+
+    const juce::File entry (identifier);
+    struct stat info;
+    return entry.getParentDirectory() == folder.getChildFile (subFolderName)
+           && statEntry (identifier, info) && ! S_ISDIR (info.st_mode);
+}
+
+std::unique_ptr<CMidiInputPort> CDirectoryMidiPorts::openInput (const juce::String& identifier,
+                                                                juce::MidiInputCallback* callback)
+{
+    if (! isDeviceOf (identifier, inputFolderName))
+        return nullptr;
+
+    const int fd = ::open (identifier.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+
+    int keepOpenFd = -1;
+    struct stat info;
+    if (::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
+        keepOpenFd = ::open (identifier.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+    return std::make_unique<DirectoryInputPort> (juce::File (identifier).getFileName(), identifier,
+                                                 callback, fd, keepOpenFd);
+}
+
+std::unique_ptr<CMidiOutputPort> CDirectoryMidiPorts::openOutput (const juce::String& identifier)
+{
+    if (! isDeviceOf (identifier, outputFolderName))
+        return nullptr;
+
+    // No O_CREAT: a device that was removed stays absent. A FIFO without a reader fails here
+    // and is tried again at the next rescan.
+    const int fd = ::open (identifier.toRawUTF8(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+
+    return std::make_unique<DirectoryOutputPort> (juce::File (identifier).getFileName(), identifier, fd);
+}
+
+std::vector<juce::MidiMessage> CDirectoryMidiPorts::ByteParser::parse (const juce::uint8* data, size_t size)
+{
+    std::vector<juce::MidiMessage> out;
+    for (size_t i = 0; i < size; ++i)
+        parseByte (data[i], out);
+    return out;
+}
+
+void CDirectoryMidiPorts::ByteParser::parseByte (juce::uint8 byte, std::vector<juce::MidiMessage>& out)
+{
+    if (byte >= 0xF8)
+    {
+        // Real-time messages interleave with anything and change no state. F9 and FD are
+        // undefined, and FF would read as a meta event to JUCE.
+        if (byte != 0xF9 && byte != 0xFD && byte != 0xFF)
+            out.emplace_back (&byte, 1);
+        return;
+    }
+
+    if (inSysEx)
+    {
+        if (byte < 0x80)
+        {
+            if (sysEx.size() < maxSysExSize)
+                sysEx.push_back (byte);
+            else
+                sysExTooLong = true;
+            return;
+        }
+
+        inSysEx = false;
+        if (byte == 0xF7)
+        {
+            sysEx.push_back (byte);
+            if (! sysExTooLong)
+                out.emplace_back (sysEx.data(), (int) sysEx.size());
+            sysEx.clear();
+            return;
+        }
+
+        // Any other status cuts the message short: it is dropped and the status taken as new.
+        sysEx.clear();
+    }
+
+    if (byte == 0xF0)
+    {
+        inSysEx = true;
+        sysExTooLong = false;
+        sysEx.assign (1, byte);
+        status = 0;
+        return;
+    }
+
+    if (byte >= 0x80)
+    {
+        count = 0;
+        switch (byte)
+        {
+            case 0xF1: case 0xF3: status = byte; needed = 1; return;
+            case 0xF2:            status = byte; needed = 2; return;
+            case 0xF6:            status = 0; out.emplace_back (&byte, 1); return;
+            case 0xF4: case 0xF5: case 0xF7: status = 0; return;
+            default: break;
+        }
+
+        status = byte;
+        const int kind = byte & 0xF0;
+        needed = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        return;
+    }
+
+    if (status == 0)
+        return; // a data byte with no status to belong to
+
+    bytes[0] = status;
+    bytes[1 + count++] = byte;
+    if (count < needed)
+        return;
+
+    out.emplace_back (bytes, 1 + needed);
+    count = 0;
+    if (status >= 0xF0)
+        status = 0; // system common messages set no running status
+}

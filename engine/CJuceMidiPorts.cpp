@@ -1,0 +1,114 @@
+#include "engine/CJuceMidiPorts.h"
+
+#include "engine/CMidiInputRelay.h"
+
+namespace
+{
+juce::Array<CMidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::Array<CMidiPortInfo> result;
+    for (const auto& device : devices)
+        result.add ({ device.name, device.identifier });
+    return result;
+}
+
+/** JUCE calls its input callback on its own MIDI thread; this port passes every message on to
+    a relay so that the receiver is called on a thread the port owns and can stop. */
+class JuceInputPort final : public CMidiInputPort, private juce::MidiInputCallback
+{
+public:
+    JuceInputPort (const juce::MidiDeviceInfo& deviceInfo, juce::MidiInputCallback* receiver)
+        : info (deviceInfo), relay ("MIDI in " + deviceInfo.name, receiver)
+    {
+    }
+
+    ~JuceInputPort() override { stop(); }
+
+    bool open()
+    {
+        input = juce::MidiInput::openDevice (info.identifier, this);
+        return input != nullptr;
+    }
+
+    juce::String getName() const override { return info.name; }
+    juce::String getIdentifier() const override { return info.identifier; }
+
+    void start() override
+    {
+        relay.start();
+        input->start();
+    }
+
+    void stop() override
+    {
+        relay.stop();
+        if (input != nullptr)
+            input->stop();
+    }
+
+private:
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        relay.post (message);
+    }
+
+    const juce::MidiDeviceInfo info;
+    CMidiInputRelay relay;
+    std::unique_ptr<juce::MidiInput> input;
+};
+
+class JuceOutputPort final : public CMidiOutputPort
+{
+public:
+    explicit JuceOutputPort (std::unique_ptr<juce::MidiOutput> out) : output (std::move (out)) {}
+
+    juce::String getName() const override { return output->getName(); }
+    juce::String getIdentifier() const override { return output->getIdentifier(); }
+    void sendMessageNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
+
+private:
+    std::unique_ptr<juce::MidiOutput> output;
+};
+
+template <typename Device>
+juce::MidiDeviceInfo findDevice (const juce::String& identifier)
+{
+    for (const auto& device : Device::getAvailableDevices())
+        if (device.identifier == identifier)
+            return device;
+    return {};
+}
+} // namespace
+
+juce::Array<CMidiPortInfo> CJuceMidiPorts::getInputDevices()
+{
+    return toPortInfos (juce::MidiInput::getAvailableDevices());
+}
+
+juce::Array<CMidiPortInfo> CJuceMidiPorts::getOutputDevices()
+{
+    return toPortInfos (juce::MidiOutput::getAvailableDevices());
+}
+
+std::unique_ptr<CMidiInputPort> CJuceMidiPorts::openInput (const juce::String& identifier,
+                                                           juce::MidiInputCallback* callback)
+{
+    const auto info = findDevice<juce::MidiInput> (identifier);
+    if (info.identifier.isEmpty())
+        return nullptr;
+
+    auto port = std::make_unique<JuceInputPort> (info, callback);
+    if (! port->open())
+        return nullptr;
+    return port;
+}
+
+std::unique_ptr<CMidiOutputPort> CJuceMidiPorts::openOutput (const juce::String& identifier)
+{
+    if (findDevice<juce::MidiOutput> (identifier).identifier.isEmpty())
+        return nullptr;
+
+    if (auto output = juce::MidiOutput::openDevice (identifier))
+        return std::make_unique<JuceOutputPort> (std::move (output));
+    return nullptr;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+/** A MIDI device as the system lists it: its name (which may repeat) and its identifier. */
+struct CMidiPortInfo
+{
+    juce::String name;
+    juce::String identifier;
+};
+
+/** An open MIDI input. Messages reach the callback given at opening, on a juce::Thread
+    that the port owns, between start() and stop(). The callback's source argument is null. */
+class CMidiInputPort
+{
+public:
+    virtual ~CMidiInputPort() = default;
+
+    virtual juce::String getName() const = 0;
+    virtual juce::String getIdentifier() const = 0;
+
+    virtual void start() = 0;
+
+    /** Ends delivery. Before waiting for the delivering thread it asks that thread to exit
+        (juce::Thread::signalThreadShouldExit), so a callback that waits for the message
+        manager with a juce::MessageManagerLock tied to its thread gives up instead of
+        hanging. No callback runs after stop() returns. Safe to call more than once. */
+    virtual void stop() = 0;
+};
+
+/** An open MIDI output. */
+class CMidiOutputPort
+{
+public:
+    virtual ~CMidiOutputPort() = default;
+
+    virtual juce::String getName() const = 0;
+    virtual juce::String getIdentifier() const = 0;
+
+    /** Sends the message at once. */
+    virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+};
+
+/** Access to the system's MIDI ports. Everything above it sees device names only.
+    The back end in use is chosen once: a folder named by SOLEWISE_MIDI_DIR selects the
+    directory back end, otherwise the real ports through JUCE; tests install their own. */
+class CMidiPorts
+{
+public:
+    virtual ~CMidiPorts() = default;
+
+    /** Devices in the system's order; names may repeat. */
+    virtual juce::Array<CMidiPortInfo> getInputDevices() = 0;
+    virtual juce::Array<CMidiPortInfo> getOutputDevices() = 0;
+
+    /** Null when the device is absent or fails to open. */
+    virtual std::unique_ptr<CMidiInputPort> openInput (const juce::String& identifier,
+                                                       juce::MidiInputCallback* callback) = 0;
+    virtual std::unique_ptr<CMidiOutputPort> openOutput (const juce::String& identifier) = 0;
+
+    /** The back end in use (created on first use). */
+    static CMidiPorts& getCurrent();
+
+    /** The same, shared: it stays alive for the holder even when another back end is installed
+        meanwhile. */
+    static std::shared_ptr<CMidiPorts> getCurrentShared();
+
+    /** Installs a back end; null goes back to the default choice. Ports already open keep
+        working until they are closed. */
+    static void setCurrent (std::shared_ptr<CMidiPorts> ports);
+
+    /** The name of the environment variable that selects the directory back end. */
+    static constexpr const char* directoryVariable = "SOLEWISE_MIDI_DIR";
+};

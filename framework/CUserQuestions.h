@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Every place where the program asks the user something goes through this one interface:
+    the default implementation shows JUCE's modal boxes inside a menu lock; tests install
+    one that answers from a script and records what was asked. */
+class CUserQuestions
+{
+public:
+    enum class Icon
+    {
+        none,
+        info,
+        warning,
+        question
+    };
+
+    virtual ~CUserQuestions() = default;
+
+    /** A message box with a single "OK" button. */
+    virtual void showMessage (Icon icon, const juce::String& title, const juce::String& message) = 0;
+
+    /** An "OK" / "Cancel" box; true for OK. */
+    virtual bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message) = 0;
+
+    /** A confirmation that lists what goes with the element deleted: the question in bold,
+        then the list of dependents; "OK" (Return) or "Cancel" (Escape). True for OK. */
+    virtual bool confirmWithDependents (const juce::String& title, const juce::String& question,
+                                        const juce::String& dependents) = 0;
+
+    /** The implementation in use. */
+    static CUserQuestions& get();
+
+    /** Installs another implementation (not owned); null restores the default. */
+    static void set (CUserQuestions* questions);
+};

@@ -1,0 +1,249 @@
+#include "engine/CDirectoryMidiPorts.h"
+#include "engine/CMidiDevices.h"
+#include "support/MidiTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using miditest::RecordingMidiCallback;
+using Bytes = std::vector<juce::uint8>;
+
+namespace
+{
+class DirectoryMidiPortsTest : public ::testing::Test
+{
+protected:
+    DirectoryMidiPortsTest()
+    {
+        root.createDirectory();
+        inFolder.createDirectory();
+        outFolder.createDirectory();
+    }
+
+    ~DirectoryMidiPortsTest() override { root.deleteRecursively(); }
+
+    juce::File makeFifo (const juce::File& folder, const char* name) const
+    {
+        const auto entry = folder.getChildFile (name);
+        EXPECT_EQ (::mkfifo (entry.getFullPathName().toRawUTF8(), 0600), 0);
+        return entry;
+    }
+
+    static void writeTo (const juce::File& entry, const Bytes& bytes, int flags)
+    {
+        const int fd = ::open (entry.getFullPathName().toRawUTF8(), O_WRONLY | flags);
+        ASSERT_GE (fd, 0);
+        EXPECT_EQ (::write (fd, bytes.data(), bytes.size()), (ssize_t) bytes.size());
+        ::close (fd);
+    }
+
+    static Bytes contentsOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        const auto* data = static_cast<const juce::uint8*> (block.getData());
+        return { data, data + block.getSize() };
+    }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("solewise-midi-dir", "");
+    const juce::File inFolder = root.getChildFile ("in");
+    const juce::File outFolder = root.getChildFile ("out");
+    CDirectoryMidiPorts ports { root };
+    RecordingMidiCallback callback;
+};
+
+juce::StringArray describe (const juce::Array<CMidiPortInfo>& devices)
+{
+    juce::StringArray result;
+    for (const auto& d : devices)
+        result.add (d.name + "=" + d.identifier);
+    return result;
+}
+} // namespace
+
+TEST_F (DirectoryMidiPortsTest, EntriesAreDevicesWhileTheyExist)
+{
+    makeFifo (inFolder, "FCB1010");
+    inFolder.getChildFile ("Recorded").create();
+    inFolder.getChildFile ("sub").createDirectory();
+    outFolder.getChildFile ("Synth").create();
+
+    const auto fcb = inFolder.getChildFile ("FCB1010").getFullPathName();
+    const auto recorded = inFolder.getChildFile ("Recorded").getFullPathName();
+    EXPECT_EQ (describe (ports.getInputDevices()), (juce::StringArray { "FCB1010=" + fcb, "Recorded=" + recorded }));
+    EXPECT_EQ (describe (ports.getOutputDevices()),
+               juce::StringArray ("Synth=" + outFolder.getChildFile ("Synth").getFullPathName()));
+
+    inFolder.getChildFile ("FCB1010").deleteFile();
+    EXPECT_EQ (describe (ports.getInputDevices()), juce::StringArray ("Recorded=" + recorded));
+    EXPECT_EQ (ports.openInput (fcb, &callback), nullptr);
+
+    // Paths outside the sub-folders, or of the other kind, are no devices.
+    EXPECT_EQ (ports.openInput (outFolder.getChildFile ("Synth").getFullPathName(), &callback), nullptr);
+    EXPECT_EQ (ports.openOutput (recorded), nullptr);
+    EXPECT_EQ (ports.openInput ("Recorded", &callback), nullptr);
+    EXPECT_EQ (ports.openInput (inFolder.getChildFile ("sub").getFullPathName(), &callback), nullptr);
+}
+
+TEST_F (DirectoryMidiPortsTest, MissingFoldersListNothing)
+{
+    CDirectoryMidiPorts empty (root.getChildFile ("nowhere"));
+    EXPECT_TRUE (empty.getInputDevices().isEmpty());
+    EXPECT_TRUE (empty.getOutputDevices().isEmpty());
+}
+
+TEST_F (DirectoryMidiPortsTest, NoteWrittenIntoAFifoReachesTheEngineCallback)
+{
+    makeFifo (inFolder, "FCB1010");
+    CMidiPorts::setCurrent (std::make_shared<CDirectoryMidiPorts> (root));
+    {
+        CMidiDevices devices (&callback);
+        devices.addWantedInput ("FCB1010");
+        devices.updateInputs();
+        ASSERT_NE (devices.getOpenInput ("FCB1010"), nullptr);
+
+        // Two writers one after the other: the end of the first must not end the input.
+        writeTo (inFolder.getChildFile ("FCB1010"), { 0x90, 0x01, 0x7F }, O_NONBLOCK);
+        ASSERT_TRUE (callback.waitForCount (1));
+        writeTo (inFolder.getChildFile ("FCB1010"), { 0x80, 0x01, 0x00 }, O_NONBLOCK);
+        ASSERT_TRUE (callback.waitForCount (2));
+    }
+    CMidiPorts::setCurrent (nullptr);
+
+    const auto received = callback.getMessages();
+    EXPECT_EQ (miditest::bytesOf (received[0]), (Bytes { 0x90, 0x01, 0x7F }));
+    EXPECT_EQ (miditest::bytesOf (received[1]), (Bytes { 0x80, 0x01, 0x00 }));
+    EXPECT_EQ (callback.getNonNullSources(), 0);
+}
+
+TEST_F (DirectoryMidiPortsTest, FileIsReadFromItsStartThenFollowed)
+{
+    const auto entry = inFolder.getChildFile ("Recorded");
+    entry.replaceWithData ("\x90\x01\x7f\xf0\x00\x20\x32\x01\x0c\x45\xf7", 11);
+
+    auto port = ports.openInput (entry.getFullPathName(), &callback);
+    ASSERT_NE (port, nullptr);
+    port->start();
+    ASSERT_TRUE (callback.waitForCount (2));
+
+    writeTo (entry, { 0xB0, 0x07, 0x40 }, O_APPEND);
+    ASSERT_TRUE (callback.waitForCount (3));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    port->stop();
+
+    const auto received = callback.getMessages();
+    ASSERT_EQ (received.size(), 3u);
+    EXPECT_EQ (miditest::bytesOf (received[1]), (Bytes { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x45, 0xF7 }));
+    EXPECT_EQ (miditest::bytesOf (received[2]), (Bytes { 0xB0, 0x07, 0x40 }));
+}
+
+TEST_F (DirectoryMidiPortsTest, StopReturnsWhileAFifoHasNoWriter)
+{
+    const auto entry = makeFifo (inFolder, "Silent");
+    auto port = ports.openInput (entry.getFullPathName(), &callback);
+    ASSERT_NE (port, nullptr);
+    port->start();
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    port->stop();
+    port.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+}
+
+TEST_F (DirectoryMidiPortsTest, SentMessagesAreAppendedToTheOutputFile)
+{
+    const auto entry = outFolder.getChildFile ("Synth");
+    entry.replaceWithText ("x");
+
+    auto port = ports.openOutput (entry.getFullPathName());
+    ASSERT_NE (port, nullptr);
+    EXPECT_EQ (port->getName(), "Synth");
+    port->sendMessageNow (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100));
+    port->sendMessageNow (juce::MidiMessage::createSysExMessage ("\x01\x02", 2));
+
+    EXPECT_EQ (contentsOf (entry), (Bytes { 'x', 0x91, 60, 100, 0xF0, 0x01, 0x02, 0xF7 }));
+}
+
+TEST_F (DirectoryMidiPortsTest, OutputFifoWithoutReaderNeitherBlocksNorKills)
+{
+    const auto entry = makeFifo (outFolder, "Pipe");
+    EXPECT_EQ (ports.openOutput (entry.getFullPathName()), nullptr);
+
+    const int reader = ::open (entry.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (reader, 0);
+    auto port = ports.openOutput (entry.getFullPathName());
+    ASSERT_NE (port, nullptr);
+    ::close (reader);
+
+    // The reader is gone: the message is lost, the program carries on.
+    port->sendMessageNow (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1));
+    SUCCEED();
+}
+
+namespace
+{
+struct ParseCase
+{
+    const char* what;
+    Bytes input;
+    std::vector<Bytes> expected;
+};
+
+const std::vector<ParseCase> parseCases = {
+    { "note-on", { 0x90, 0x01, 0x7F }, { { 0x90, 0x01, 0x7F } } },
+    { "running status", { 0x90, 0x01, 0x7F, 0x02, 0x00 }, { { 0x90, 0x01, 0x7F }, { 0x90, 0x02, 0x00 } } },
+    { "two-byte messages with running status", { 0xC5, 0x03, 0x04 }, { { 0xC5, 0x03 }, { 0xC5, 0x04 } } },
+    { "stray data before any status", { 0x01, 0x02, 0x90, 0x3C, 0x40 }, { { 0x90, 0x3C, 0x40 } } },
+    { "whole system exclusive", { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x45, 0xF7 },
+      { { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x45, 0xF7 } } },
+    { "real-time inside a note", { 0x90, 0xF8, 0x3C, 0xFE, 0x40 }, { { 0xF8 }, { 0xFE }, { 0x90, 0x3C, 0x40 } } },
+    { "real-time inside system exclusive", { 0xF0, 0x01, 0xF8, 0x02, 0xF7 }, { { 0xF8 }, { 0xF0, 0x01, 0x02, 0xF7 } } },
+    { "status cuts system exclusive short", { 0xF0, 0x01, 0x02, 0x90, 0x3C, 0x40 }, { { 0x90, 0x3C, 0x40 } } },
+    { "stray end of exclusive", { 0xF7, 0x90, 0x3C, 0x40 }, { { 0x90, 0x3C, 0x40 } } },
+    { "system exclusive ends running status", { 0x90, 0x3C, 0x40, 0xF0, 0xF7, 0x3C, 0x40 },
+      { { 0x90, 0x3C, 0x40 }, { 0xF0, 0xF7 } } },
+    { "system common ends running status", { 0x90, 0x3C, 0x40, 0xF2, 0x01, 0x02, 0x3C, 0x40 },
+      { { 0x90, 0x3C, 0x40 }, { 0xF2, 0x01, 0x02 } } },
+    { "undefined and reset bytes", { 0xF4, 0xF9, 0xFD, 0xFF, 0xF5, 0x90, 0x3C, 0x40 }, { { 0x90, 0x3C, 0x40 } } },
+    { "tune request", { 0xF6, 0xF1, 0x10 }, { { 0xF6 }, { 0xF1, 0x10 } } },
+    { "new status drops an unfinished message", { 0x90, 0x3C, 0xB0, 0x07, 0x64 }, { { 0xB0, 0x07, 0x64 } } },
+    { "unfinished message waits", { 0x90, 0x3C }, {} },
+};
+
+std::vector<Bytes> parseAll (CDirectoryMidiPorts::ByteParser& parser, const Bytes& input, size_t chunk)
+{
+    std::vector<Bytes> result;
+    for (size_t i = 0; i < input.size(); i += chunk)
+        for (const auto& m : parser.parse (input.data() + i, std::min (chunk, input.size() - i)))
+            result.push_back (miditest::bytesOf (m));
+    return result;
+}
+} // namespace
+
+TEST (DirectoryMidiParser, CutsTheByteStreamIntoMessages)
+{
+    for (const auto& c : parseCases)
+    {
+        // However the bytes arrive from the file, the messages are the same.
+        for (size_t chunk : { c.input.size(), size_t (1) })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << ", " << chunk << " byte(s) at a time");
+            CDirectoryMidiPorts::ByteParser parser;
+            EXPECT_EQ (parseAll (parser, c.input, chunk), c.expected);
+        }
+    }
+}
+
+TEST (DirectoryMidiParser, OverlongSystemExclusiveIsDroppedAndTheStreamGoesOn)
+{
+    Bytes input { 0xF0 };
+    input.resize (CDirectoryMidiPorts::ByteParser::maxSysExSize + 10, 0x11);
+    input.insert (input.end(), { 0xF7, 0x90, 0x3C, 0x40 });
+
+    CDirectoryMidiPorts::ByteParser parser;
+    EXPECT_EQ (parseAll (parser, input, 4096), (std::vector<Bytes> { { 0x90, 0x3C, 0x40 } }));
+}
