@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/SwEngine.h"
+
+/** The modal editor, a singleton created on demand and deleted after each run. */
+class SwEditor
+{
+public:
+    virtual ~SwEditor();
+
+    /** The editor; created first when none exists and create is true. */
+    static SwEditor* getInstance (bool create);
+    static void deleteInstance();
+
+    // What the engine's deletions need of the clipboards: each looks at the first item of
+    // each non-empty clipboard and collects its dependents with the given where code.
+    void collectClipboardLinksToPatch (int patchNumber, SwEngine::LinkReport& report);
+    void collectClipboardActionsOnPatch (SwPatch* patch, SwEngine::ActionReport& report);
+    void collectClipboardLinksToControl (int patchNumber, int controlId, SwEngine::LinkReport& report);
+    void collectClipboardActionsOnControl (SwPatch* owner, SwControlCfg* control, SwEngine::ActionReport& report);
+
+private:
+    SwEditor();
+    static SwEditor* instance;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SwPatch;
+class SwControlCfg;
+
+/** Base of every action of a control state: a type name, a comment and ten footswitch
+    conditions. Concrete classes perform, copy, resolve, read and write themselves. */
+class SwAction
+{
+public:
+    explicit SwAction (const juce::String& typeName);
+    SwAction (const SwAction& other) = default;
+    virtual ~SwAction();
+
+    /** Turns stored patch numbers or control ids into objects after a document is read;
+        true when every reference was found. */
+    virtual bool resolveLinks();
+    virtual bool refersToPatch (const SwPatch* patch) const;
+    virtual bool refersToControl (const SwControlCfg* control) const;
+
+    /** The concrete class creates its element and stores it in the pointer; each level then
+        adds its attributes, base first. Nothing when the pointer is null. */
+    virtual void writeXml (juce::XmlElement*& element) const;
+
+    /** Reads each level's attributes, base first; false as soon as one is missing. The
+        offset is added to every patch number read. */
+    virtual bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset);
+
+    /** The editor's property rows of the action, base rows first. */
+    virtual void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows);
+
+    /** 1 pressed, 0 released, or a pedal value 0..127. */
+    virtual void perform (juce::uint8 value) = 0;
+
+    /** A new deep copy, owned by the caller. */
+    virtual SwAction* clone() const = 0;
+
+    static int getConditionPropertyId (int footswitch);
+    static int getFootswitchForPropertyId (int propertyId);
+    void setFootswitchCondition (int footswitch, int state);
+    int getFootswitchCondition (int footswitch) const;
+    bool areConditionsMet() const;
+
+    static constexpr int numConditions = 10;
+    static constexpr juce::uint16 anyState = 0xFFFF;
+
+    static const char* const commentAttribute; // "comment"
+    // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
+    static const juce::Identifier commentAttributeId;
+    /** "fs_cond__1" .. "fs_cond__9", "fs_cond_10". */
+    static juce::String getConditionAttribute (int footswitch);
+    /** The same names prepared for writing; footswitch 1..10. */
+    static const juce::Identifier& getConditionAttributeId (int footswitch);
+
+    juce::String typeName;
+    juce::String comment;
+    juce::uint16 conditions[numConditions];
+};

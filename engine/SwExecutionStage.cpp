@@ -1,0 +1,25 @@
+#include "engine/SwExecutionStage.h"
+
+#include "engine/SwXml.h"
+
+const char* const SwExecutionStage::stageAttribute = "stage";
+
+const juce::Identifier SwExecutionStage::stageAttributeId { stageAttribute };
+
+SwExecutionStage::~SwExecutionStage() = default;
+
+void SwExecutionStage::writeXml (juce::XmlElement*& element) const
+{
+    if (element != nullptr)
+        SwXml::setInt (*element, stageAttributeId, (int) stage);
+}
+
+bool SwExecutionStage::readXml (const juce::XmlElement& element, juce::uint16)
+{
+    return SwXml::readUInt8 (element, stageAttribute, stage);
+}
+
+void SwExecutionStage::createPropertyComponents (juce::Array<juce::PropertyComponent*>&)
+{
+    // The rows come with the editor.
+}

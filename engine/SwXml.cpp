@@ -1,0 +1,181 @@
+#include "engine/SwXml.h"
+
+const juce::String* SwXml::findAttribute (const juce::XmlElement& element, juce::StringRef name)
+{
+    // JUCE compares attribute names exactly; documents may spell them in any letter case.
+    const int count = element.getNumAttributes();
+    for (int i = 0; i < count; ++i)
+        if (element.getAttributeName (i).equalsIgnoreCase (name))
+            return &element.getAttributeValue (i);
+
+    return nullptr;
+}
+
+bool SwXml::hasAttribute (const juce::XmlElement& element, juce::StringRef name)
+{
+    return findAttribute (element, name) != nullptr;
+}
+
+bool SwXml::readInt (const juce::XmlElement& element, juce::StringRef name, int& value)
+{
+    const auto* text = findAttribute (element, name);
+    if (text == nullptr)
+        return false;
+
+    // Leading digits after an optional sign; whatever follows is ignored. Accumulated in
+    // 64 bits and wrapped, so huge numbers keep their low bits instead of overflowing.
+    auto p = text->getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    juce::uint64 result = 0;
+    while (juce::CharacterFunctions::isDigit (*p))
+    {
+        result = result * 10 + (juce::uint64) (*p - '0');
+        ++p;
+    }
+
+    if (negative)
+        result = ~result + 1;
+
+    value = (int) (juce::uint32) result;
+    return true;
+}
+
+bool SwXml::readUInt8 (const juce::XmlElement& element, juce::StringRef name, juce::uint8& value)
+{
+    int v = 0;
+    if (! readInt (element, name, v))
+        return false;
+    value = (juce::uint8) (v & 0xFF);
+    return true;
+}
+
+bool SwXml::readUInt16 (const juce::XmlElement& element, juce::StringRef name, juce::uint16& value)
+{
+    int v = 0;
+    if (! readInt (element, name, v))
+        return false;
+    value = (juce::uint16) (v & 0xFFFF);
+    return true;
+}
+
+bool SwXml::readBool (const juce::XmlElement& element, juce::StringRef name, bool& value)
+{
+    int v = 0;
+    if (! readInt (element, name, v))
+        return false;
+    value = (v == 1);
+    return true;
+}
+
+bool SwXml::readText (const juce::XmlElement& element, juce::StringRef name, juce::String& value)
+{
+    const auto* text = findAttribute (element, name);
+    if (text == nullptr)
+        return false;
+    value = *text;
+    return true;
+}
+
+bool SwXml::readColour (const juce::XmlElement& element, juce::StringRef name, juce::uint32& colour)
+{
+    const auto* text = findAttribute (element, name);
+    if (text == nullptr)
+        return false;
+
+    juce::uint32 result = 0;
+    for (auto p = text->getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue (*p);
+        if (digit >= 0)
+            result = (result << 4) | (juce::uint32) digit;
+    }
+
+    colour = result;
+    return true;
+}
+
+juce::String SwXml::colourToString (juce::uint32 colour)
+{
+    // Formatted in place: one allocation, where formatting and then lowering the case made two.
+    char text[9];
+    char* start = text + sizeof (text) - 1;
+    *start = 0;
+
+    do
+    {
+        *--start = "0123456789abcdef"[colour & 15];
+        colour >>= 4;
+    } while (colour != 0);
+
+    return juce::String (juce::CharPointer_ASCII (start));
+}
+
+namespace
+{
+/** The decimal texts of the numbers that most attributes hold: -1 (any state), the bytes, and
+    65535 (no patch). Made once; every attribute that holds one shares its text. */
+class SwXmlNumberTexts
+{
+public:
+    SwXmlNumberTexts()
+    {
+        for (int i = first; i <= last; ++i)
+            texts[i - first] = juce::String (i);
+
+        noPatch = juce::String (0xFFFF);
+    }
+
+    const juce::String* find (int value) const
+    {
+        if (value >= first && value <= last)
+            return &texts[value - first];
+
+        return value == 0xFFFF ? &noPatch : nullptr;
+    }
+
+private:
+    static constexpr int first = -1;
+    static constexpr int last = 255;
+
+    juce::String texts[last - first + 1];
+    juce::String noPatch;
+};
+} // namespace
+
+void SwXml::setInt (juce::XmlElement& element, const juce::Identifier& name, int value)
+{
+    static const SwXmlNumberTexts shared;
+
+    if (const auto* text = shared.find (value))
+        element.setAttribute (name, *text);
+    else
+        element.setAttribute (name, juce::String (value));
+}
+
+void SwXml::setColour (juce::XmlElement& element, const juce::Identifier& name, juce::uint32 colour)
+{
+    element.setAttribute (name, colourToString (colour));
+}
+
+bool SwXml::hasTag (const juce::XmlElement& element, juce::StringRef tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);
+}
+
+const juce::XmlElement* SwXml::findChild (const juce::XmlElement& element, juce::StringRef tag)
+{
+    for (auto* child : element.getChildIterator())
+        if (hasTag (*child, tag))
+            return child;
+
+    return nullptr;
+}

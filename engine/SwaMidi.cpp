@@ -1,0 +1,101 @@
+#include "engine/SwaMidi.h"
+
+#include "engine/SwEngine.h"
+#include "engine/SwTarget.h"
+#include "engine/SwXml.h"
+
+#include <cmath>
+
+const char* const SwaMidi::targetAttribute = "target";
+const char* const SwaMidi::deviceAttribute = "device";
+const char* const SwaMidi::channelAttribute = "channel";
+const char* const SwaMidi::newTargetName = "???";
+
+const juce::Identifier SwaMidi::targetAttributeId { targetAttribute };
+
+SwaMidi::SwaMidi (const juce::String& name)
+    : SwAction (name)
+{
+}
+
+void SwaMidi::writeXml (juce::XmlElement*& element) const
+{
+    SwAction::writeXml (element);
+    if (element != nullptr)
+        element->setAttribute (targetAttributeId, targetName);
+}
+
+bool SwaMidi::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
+{
+    return SwAction::readXml (element, patchOffset) && readTarget (element, true);
+}
+
+bool SwaMidi::readTarget (const juce::XmlElement& element, bool withChannel)
+{
+    if (documentVersion != 1)
+        return SwXml::readText (element, targetAttribute, targetName);
+
+    // Documents of version 1 named the device and channel in each action; they become
+    // targets shared by every action on the same pair.
+    juce::String device;
+    if (! SwXml::readText (element, deviceAttribute, device))
+        return false;
+
+    juce::uint8 channel = SwEngine::anyChannel;
+    if (withChannel && ! SwXml::readUInt8 (element, channelAttribute, channel))
+        return false;
+
+    auto* engine = SwEngine::getInstance (false);
+    targetName = engine != nullptr ? engine->findOrCreateTarget (device, channel) : juce::String (newTargetName);
+    return true;
+}
+
+void SwaMidi::getTargetOutput (juce::String& deviceName, int& channel) const
+{
+    deviceName = {};
+    channel = 0;
+
+    auto* engine = SwEngine::getInstance (false);
+    const auto* target = engine != nullptr ? engine->findTarget (targetName) : nullptr;
+    if (target == nullptr || target->channel < 1 || target->channel > 16)
+        return;
+
+    deviceName = target->output;
+    channel = target->channel;
+}
+
+int SwaMidi::scalePedalValue (int minValue, int maxValue, int pedalValue)
+{
+    const double x = (double) (maxValue - minValue) * ((double) pedalValue / 127.0) + (double) minValue;
+    double whole = 0.0;
+    const double fraction = std::modf (x, &whole);
+    return (int) whole + (fraction > 0.5 ? 1 : 0);
+}
+
+bool SwaMidi::isRepeatAllowed()
+{
+    auto* engine = SwEngine::getInstance (false);
+    return engine != nullptr
+        && (engine->mode == SwEngine::initialisingMode || engine->mode == SwEngine::editingMode);
+}
+
+int SwaMidi::toDataByte (int value)
+{
+    return juce::jlimit (0, 127, value);
+}
+
+bool SwaMidi::sendToTarget (const std::function<juce::MidiMessage (int channel)>& buildMessage)
+{
+    auto* engine = SwEngine::getInstance (false);
+    if (engine == nullptr)
+        return false;
+
+    juce::String device;
+    int channel = 0;
+    getTargetOutput (device, channel);
+    if (device.isEmpty() || channel == 0)
+        return false;
+
+    engine->sendMidiMessage (device, buildMessage (channel));
+    return true;
+}

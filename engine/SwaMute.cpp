@@ -1,0 +1,107 @@
+#include "engine/SwaMute.h"
+
+#include "engine/SwControlCfg.h"
+#include "engine/SwEngine.h"
+#include "engine/SwPatch.h"
+#include "engine/SwXml.h"
+
+const char* const SwaMute::typeNameText = "mute expression pedal";
+const char* const SwaMute::xmlTag = "mute";
+const char* const SwaMute::pedalAttribute = "pedal";
+const char* const SwaMute::switchAttribute = "switch";
+
+const juce::Identifier SwaMute::xmlTagId { xmlTag };
+const juce::Identifier SwaMute::pedalAttributeId { pedalAttribute };
+const juce::Identifier SwaMute::switchAttributeId { switchAttribute };
+
+SwaMute::SwaMute()
+    : SwaPatch (typeNameText)
+{
+    // A new action aims at the first pedal of the document, when there is one. Only the first
+    // patch with a pedal counts, so the search stops there: a document read with many mute
+    // actions is not walked whole for each of them.
+    if (auto* engine = SwEngine::getInstance (false))
+    {
+        for (int index = 0; index < engine->getNumPatches(); ++index)
+        {
+            const auto* candidate = engine->getPatch (index);
+
+            if (candidate->getControl (SwPatch::firstPedalId) != nullptr || candidate->getControl (SwPatch::lastPedalId) != nullptr)
+            {
+                setPatchNumber (index);
+                break;
+            }
+        }
+    }
+}
+
+bool SwaMute::resolveLinks()
+{
+    return SwaPatch::resolveLinks() && getPedalControl() != nullptr;
+}
+
+bool SwaMute::refersToControl (const SwControlCfg* control) const
+{
+    const auto* pedalControl = getPedalControl();
+    return pedalControl != nullptr && pedalControl == control;
+}
+
+void SwaMute::writeXml (juce::XmlElement*& element) const
+{
+    element = new juce::XmlElement (xmlTagId);
+    SwaPatch::writeXml (element);
+    SwXml::setInt (*element, pedalAttributeId, pedal);
+    SwXml::setInt (*element, switchAttributeId, (int) switchValue);
+}
+
+bool SwaMute::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
+{
+    return SwaPatch::readXml (element, patchOffset)
+        && SwXml::readInt (element, pedalAttribute, pedal)
+        && SwXml::readUInt8 (element, switchAttribute, switchValue);
+}
+
+void SwaMute::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    // The rows come with the editor.
+    SwaPatch::createPropertyComponents (rows);
+}
+
+void SwaMute::perform (juce::uint8 value)
+{
+    if (value != 0)
+        return;
+
+    if (auto* control = getPedalControl())
+        control->setMuted (switchValue == 1);
+}
+
+SwAction* SwaMute::clone() const
+{
+    return new SwaMute (*this);
+}
+
+void SwaMute::setPatchNumber (int number)
+{
+    SwaPatch::setPatchNumber (number);
+
+    // The first pedal of that patch, 11 before 12, looked up in the patch itself rather than
+    // in a survey of the whole document.
+    pedal = -1;
+    if (patch == nullptr)
+        return;
+
+    for (int id = SwPatch::firstPedalId; id <= SwPatch::lastPedalId; ++id)
+    {
+        if (patch->getControl (id) != nullptr)
+        {
+            pedal = id;
+            return;
+        }
+    }
+}
+
+SwControlCfg* SwaMute::getPedalControl() const
+{
+    return patch != nullptr ? patch->getControl (pedal) : nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/SwaPatch.h"
+
+class SwControlCfg;
+
+/** Footswitch: at the release, mutes or unmutes a pedal control of a patch. */
+class SwaMute : public SwaPatch
+{
+public:
+    SwaMute();
+    SwaMute (const SwaMute&) = default;
+
+    bool resolveLinks() override;
+    bool refersToControl (const SwControlCfg* control) const override;
+    void writeXml (juce::XmlElement*& element) const override;
+    bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset) override;
+    void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows) override;
+    void perform (juce::uint8 value) override;
+    SwAction* clone() const override;
+    void setPatchNumber (int number) override;
+
+    SwControlCfg* getPedalControl() const;
+
+    static const char* const typeNameText; // "mute expression pedal"
+    static const char* const xmlTag;          // "mute"
+    static const char* const pedalAttribute;  // "pedal"
+    static const char* const switchAttribute; // "switch"
+    // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
+    static const juce::Identifier xmlTagId;
+    static const juce::Identifier pedalAttributeId;
+    static const juce::Identifier switchAttributeId;
+
+    int pedal = -1;
+    juce::uint8 switchValue = 1;
+};

@@ -1,0 +1,62 @@
+#include "engine/SwaWait.h"
+
+#include "engine/SwXml.h"
+
+const char* const SwaWait::typeNameText = "wait";
+const char* const SwaWait::xmlTag = "wait";
+const char* const SwaWait::delayAttribute = "delay";
+
+const juce::Identifier SwaWait::xmlTagId { xmlTag };
+const juce::Identifier SwaWait::delayAttributeId { delayAttribute };
+
+SwaWait::SwaWait()
+    : SwAction (typeNameText)
+{
+}
+
+void SwaWait::writeXml (juce::XmlElement*& element) const
+{
+    element = new juce::XmlElement (xmlTagId);
+    SwAction::writeXml (element);
+    SwExecutionStage::writeXml (element);
+    SwXml::setInt (*element, delayAttributeId, (int) delay);
+}
+
+bool SwaWait::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
+{
+    juce::uint16 milliseconds = 0;
+    if (! SwAction::readXml (element, patchOffset)
+        || ! SwExecutionStage::readXml (element, patchOffset)
+        || ! SwXml::readUInt16 (element, delayAttribute, milliseconds))
+        return false;
+
+    // A file cannot hold up the pedalboard longer than the editor allows.
+    setDelay (milliseconds);
+    return true;
+}
+
+void SwaWait::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    // The rows come with the editor.
+    SwAction::createPropertyComponents (rows);
+    SwExecutionStage::createPropertyComponents (rows);
+}
+
+void SwaWait::perform (juce::uint8 value)
+{
+    if (! isStage (value) || delay == 0)
+        return;
+
+    const int milliseconds = juce::jmin ((int) delay, maxDelay);
+    juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds);
+}
+
+SwAction* SwaWait::clone() const
+{
+    return new SwaWait (*this);
+}
+
+void SwaWait::setDelay (int milliseconds)
+{
+    delay = (juce::uint16) juce::jlimit (0, maxDelay, milliseconds);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/SwExecutionStage.h"
+#include "engine/SwaMidi.h"
+
+/** Footswitch: sends the channel-mode message all notes off (controller 123) at the press or the release. */
+class SwamAllNotesOff : public SwaMidi, public SwExecutionStage
+{
+public:
+    SwamAllNotesOff();
+    SwamAllNotesOff (const SwamAllNotesOff&) = default;
+
+    void writeXml (juce::XmlElement*& element) const override;
+    bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset) override;
+    void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows) override;
+    void perform (juce::uint8 value) override;
+    SwAction* clone() const override;
+
+    static const char* const typeNameText; // "midi all notes off"
+    static const char* const xmlTag; // "ano"
+    // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
+    static const juce::Identifier xmlTagId;
+};

@@ -1,0 +1,51 @@
+#include "engine/SwamCCFixed.h"
+
+#include "engine/SwXml.h"
+
+const char* const SwamCCFixed::xmlTag = "cc";
+const char* const SwamCCFixed::valueAttribute = "value";
+
+const juce::Identifier SwamCCFixed::xmlTagId { xmlTag };
+const juce::Identifier SwamCCFixed::valueAttributeId { valueAttribute };
+
+SwamCCFixed::SwamCCFixed()
+    : SwamControlChange (typeNameText)
+{
+}
+
+void SwamCCFixed::writeXml (juce::XmlElement*& element) const
+{
+    element = new juce::XmlElement (xmlTagId);
+    SwamControlChange::writeXml (element);
+    SwExecutionStage::writeXml (element);
+    SwXml::setInt (*element, valueAttributeId, (int) value);
+}
+
+bool SwamCCFixed::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
+{
+    return SwamControlChange::readXml (element, patchOffset)
+        && SwExecutionStage::readXml (element, patchOffset)
+        && SwXml::readUInt8 (element, valueAttribute, value);
+}
+
+void SwamCCFixed::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    // The rows come with the editor.
+    SwamControlChange::createPropertyComponents (rows);
+    SwExecutionStage::createPropertyComponents (rows);
+}
+
+void SwamCCFixed::perform (juce::uint8 eventValue)
+{
+    if (! isStage (eventValue))
+        return;
+
+    sendToTarget ([this] (int channel) {
+        return juce::MidiMessage::controllerEvent (channel, toDataByte (controller), toDataByte (value));
+    });
+}
+
+SwAction* SwamCCFixed::clone() const
+{
+    return new SwamCCFixed (*this);
+}

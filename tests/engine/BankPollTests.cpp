@@ -1,0 +1,167 @@
+#include "engine/EngineTestHelpers.h"
+
+#include "app/SwPatchesList.h"
+#include "editor/SwEditor.h"
+#include "prefs/SwPrefsDlg.h"
+
+using namespace enginetest;
+
+namespace
+{
+const char* const bankRequestBytes = "F0 00 20 32 01 0C 45 F7";
+
+class BankPoll : public ::testing::Test
+{
+protected:
+    void SetUp() override { fillPatches (engine, 10); }
+
+    juce::String requests() const
+    {
+        juce::StringArray all;
+        for (auto& m : rig.ports->getSent (rig.fcbOut))
+            all.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toUpperCase());
+        return all.joinIntoString (", ");
+    }
+
+    /** Lets the asynchronous update run. */
+    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+
+    EngineRig rig;
+    SwEngine& engine = *rig.engine;
+};
+} // namespace
+
+TEST_F (BankPoll, RunsExactlyInAllBanksMode)
+{
+    auto* list = SwPatchesList::getInstance (false);
+    ASSERT_NE (list, nullptr);
+    EXPECT_FALSE (engine.isTimerRunning());
+
+    engine.setReferenceBank (SwEngine::allBanks);
+    EXPECT_TRUE (engine.isTimerRunning());
+    EXPECT_EQ (engine.getTimerInterval(), SwEngine::bankPollPeriodMs);
+    EXPECT_FALSE (list->isEnabled());
+
+    engine.setReferenceBank (3);
+    EXPECT_FALSE (engine.isTimerRunning());
+    EXPECT_TRUE (list->isEnabled());
+    EXPECT_EQ (engine.referenceBank, 3);
+}
+
+TEST_F (BankPoll, ChoosingAllBanksAgainDoesNotRestartThePoll)
+{
+    engine.setReferenceBank (SwEngine::allBanks);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    if (requests().isNotEmpty()) // the first tick is due 400 ms after the start
+        GTEST_SKIP() << "the message loop overslept the first tick; nothing to judge";
+
+    const auto secondChoice = juce::Time::getMillisecondCounterHiRes();
+    engine.setReferenceBank (SwEngine::allBanks);
+
+    ASSERT_TRUE (miditest::pumpUntil ([&] { return requests().isNotEmpty(); }, 2000));
+    // Timers never fire early: a restarted poll could not tick within 400 ms of the second choice.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - secondChoice, 395.0);
+    EXPECT_EQ (requests().upToFirstOccurrenceOf (",", false, false), bankRequestBytes);
+
+    engine.setReferenceBank (0);
+}
+
+TEST_F (BankPoll, NoRequestWhileTheEditorOrThePreferencesExist)
+{
+    engine.setReferenceBank (SwEngine::allBanks);
+    engine.stopTimer(); // ticks are driven by hand here
+
+    SwEditor::getInstance (true);
+    engine.timerCallback();
+    SwEditor::deleteInstance();
+    SwPrefsDlg::getInstance (true);
+    engine.timerCallback();
+    SwPrefsDlg::deleteInstance();
+    EXPECT_EQ (requests(), "");
+
+    engine.timerCallback();
+    EXPECT_EQ (requests(), bankRequestBytes);
+
+    // Without a pedalboard output the request goes nowhere, quietly.
+    rig.ports->clearSent();
+    engine.fcbOutputDevice = {};
+    engine.timerCallback();
+    EXPECT_EQ (requests(), "");
+}
+
+TEST_F (BankPoll, OnlyWellFormedRepliesInNormalModeSelectAPatch)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        std::vector<juce::uint8> bytes;
+        int expectedPatch;
+    };
+    const Case cases[] = {
+        { "eight bytes", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x05, 0xF7 }, 5 },
+        { "nine bytes", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x06, 0x00, 0xF7 }, 6 },
+        { "bank 9", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x09, 0xF7 }, 9 },
+        { "ten bytes", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x05, 0x00, 0x00, 0xF7 }, 0 },
+        { "too short", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x05, 0xF7 }, 0 },
+        { "other maker", 1, { 0xF0, 0x00, 0x20, 0x33, 0x01, 0x0C, 0x05, 0xF7 }, 0 },
+        { "other device", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0D, 0x05, 0xF7 }, 0 },
+        { "bank 10", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x0A, 0xF7 }, 0 },
+        { "bank 127", 1, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x7F, 0xF7 }, 0 },
+        { "navigation mode", 2, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x05, 0xF7 }, 0 },
+        { "MIDI page open", 3, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x05, 0xF7 }, 0 },
+        { "editing", 8, { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x05, 0xF7 }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        engine.goToPatch (0, true);
+        engine.mode = c.mode;
+        rig.play (sysEx (c.bytes));
+        settle();
+        EXPECT_EQ ((int) engine.currentPatch, c.expectedPatch);
+        engine.mode = SwEngine::normalMode;
+    }
+}
+
+TEST_F (BankPoll, TheLastOfSeveralRepliesWinsAndIsAVisit)
+{
+    engine.setReferenceBank (SwEngine::allBanks);
+    engine.stopTimer();
+
+    // Both arrive before the update runs: one patch change, to the last bank.
+    const auto two = bankReply (2), five = bankReply (5);
+    engine.handleFcbSysEx (two.getRawData(), two.getRawDataSize());
+    engine.handleFcbSysEx (five.getRawData(), five.getRawDataSize());
+    EXPECT_EQ (engine.currentPatch, 0);
+    settle();
+    EXPECT_EQ (engine.currentPatch, 5);
+    EXPECT_EQ (engine.history, (std::vector<juce::uint16> { 0, 5 }));
+
+    // The same bank again changes nothing; moving back is another visit.
+    rig.play (bankReply (5));
+    settle();
+    rig.play (bankReply (2));
+    settle();
+    EXPECT_EQ (engine.currentPatch, 2);
+    EXPECT_EQ (engine.history, (std::vector<juce::uint16> { 0, 5, 2 }));
+    EXPECT_EQ (engine.reportedBank, 2);
+}
+
+TEST_F (BankPoll, ABankBeyondTheDocumentIsIgnored)
+{
+    while (engine.getNumPatches() > 3)
+    {
+        delete engine.patches.back();
+        engine.patches.pop_back();
+    }
+    SwPatchesList::getInstance (false)->refresh();
+
+    rig.play (bankReply (7));
+    settle();
+    EXPECT_EQ (engine.currentPatch, 0);
+    rig.play (bankReply (2));
+    settle();
+    EXPECT_EQ (engine.currentPatch, 2);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "support/EngineRig.h"
+#include "support/MidiTestUtils.h"
+
+#include "app/JButtonsPanel.h"
+#include "app/JSlidersPanel.h"
+#include "engine/SwControlCfg.h"
+#include "engine/SwControlState.h"
+#include "engine/SwPatch.h"
+#include "engine/SwaGoTo.h"
+#include "engine/SwamCCContinuos.h"
+#include "engine/SwamNote.h"
+#include "prefs/JPref_MidiInput.h"
+
+#include <vector>
+
+namespace enginetest
+{
+/** Appends a patch to the engine's document. */
+inline SwPatch* addPatch (SwEngine& engine, const juce::String& name = "P", int level = 0)
+{
+    auto* patch = new SwPatch();
+    patch->name = name;
+    patch->level = (juce::uint8) level;
+    engine.addPatch (patch);
+    return patch;
+}
+
+/** Appends patches until the document holds that many. */
+inline void fillPatches (SwEngine& engine, int count)
+{
+    while (engine.getNumPatches() < count)
+        addPatch (engine, "P" + juce::String (engine.getNumPatches()));
+}
+
+/** A control with one empty state under the id. */
+inline SwControlCfg* addControl (SwPatch& patch, int id)
+{
+    auto* control = new SwControlCfg();
+    control->addDefaultState();
+    EXPECT_TRUE (patch.addControl (id, control));
+    return control;
+}
+
+/** A footswitch whose press and release play a note on the target. */
+inline SwControlCfg* addNoteFootswitch (SwPatch& patch, int id, const juce::String& target, int note)
+{
+    auto* control = addControl (patch, id);
+    auto* action = new SwamNote();
+    action->targetName = target;
+    action->noteNumber = (juce::uint8) note;
+    control->getOwnStates()[0]->actions.push_back (action);
+    return control;
+}
+
+/** A pedal that sends its value as the given controller to the target. */
+inline SwControlCfg* addCCPedal (SwPatch& patch, int id, const juce::String& target, int controller)
+{
+    auto* control = addControl (patch, id);
+    auto* action = new SwamCCContinuos();
+    action->targetName = target;
+    action->controller = (juce::uint8) controller;
+    control->getOwnStates()[0]->actions.push_back (action);
+    return control;
+}
+
+/** A footswitch whose release goes to the given patch number. */
+inline SwControlCfg* addGoToFootswitch (SwPatch& patch, int id, int patchNumber)
+{
+    auto* control = addControl (patch, id);
+    auto* action = new SwaGoTo();
+    action->setPatchNumber (patchNumber);
+    control->getOwnStates()[0]->actions.push_back (action);
+    return control;
+}
+
+inline juce::MidiMessage sysEx (const std::vector<juce::uint8>& bytes)
+{
+    return juce::MidiMessage (bytes.data(), (int) bytes.size());
+}
+
+/** A bank reply of the FCB1010 with the given bank byte, 8 bytes long (9 with padding). */
+inline juce::MidiMessage bankReply (int bank, bool nineBytes = false)
+{
+    std::vector<juce::uint8> bytes { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, (juce::uint8) bank };
+    if (nineBytes)
+        bytes.push_back (0x00);
+    bytes.push_back (0xF7);
+    return sysEx (bytes);
+}
+
+/** A footswitch panel that only records what reaches it. */
+class RecordingButtons : public JButtonsPanel
+{
+public:
+    explicit RecordingButtons (juce::StringArray& logToUse) : log (logToUse) {}
+    void footswitchEvent (int id, bool pressed) override
+    {
+        log.add ("fs" + juce::String (id) + (pressed ? " down" : " up"));
+    }
+    juce::StringArray& log;
+};
+
+/** A pedal panel that only records what reaches it. */
+class RecordingSliders : public JSlidersPanel
+{
+public:
+    explicit RecordingSliders (juce::StringArray& logToUse) : log (logToUse) {}
+    void pedalEvent (int id, int value) override { log.add ("ep" + juce::String (id) + "=" + juce::String (value)); }
+    juce::StringArray& log;
+};
+
+/** The MIDI preferences page, recording learning steps, dumps and what its panels get. */
+class RecordingMidiPage : public JPref_MidiInput
+{
+public:
+    RecordingMidiPage()
+    {
+        buttonsPanel = std::make_unique<RecordingButtons> (log);
+        slidersPanel = std::make_unique<RecordingSliders> (log);
+    }
+
+    void learnStep (bool isController, int number) override
+    {
+        log.add ((isController ? "learn cc " : "learn note ") + juce::String (number));
+    }
+
+    void parseDump (const juce::uint8* data, int size) override
+    {
+        log.add ("dump " + juce::String (size) + (data != nullptr && data[0] == 0xF0 ? "" : " bad"));
+    }
+
+    juce::StringArray log;
+};
+} // namespace enginetest

@@ -1,0 +1,164 @@
+#include "engine/EngineTestHelpers.h"
+
+#include "app/SwPatchesList.h"
+
+using namespace enginetest;
+
+namespace
+{
+/** Eight patches, patch 0 current; footswitches keep their default navigation functions
+    (10 activation, 9 higher, 4 last visited, 5 next visited, 1 previous, 2 next). */
+class History : public ::testing::Test
+{
+protected:
+    void SetUp() override { fillPatches (engine, 8); }
+
+    void tap (int footswitch)
+    {
+        rig.press (footswitch);
+        rig.release (footswitch);
+    }
+
+    void visit (std::initializer_list<int> patches)
+    {
+        for (int p : patches)
+            engine.goToPatch (p, true);
+    }
+
+    std::vector<juce::uint16> historyOf (std::initializer_list<int> patches) const
+    {
+        return { patches.begin(), patches.end() };
+    }
+
+    static constexpr int activation = 10, back = 4, forward = 5;
+
+    EngineRig rig;
+    SwEngine& engine = *rig.engine;
+};
+} // namespace
+
+TEST_F (History, LastVisitedBrowsesBackAndLeavingKeepsTheHistory)
+{
+    visit ({ 3, 5 });
+    ASSERT_EQ (engine.history, historyOf ({ 0, 3, 5 }));
+
+    tap (activation);
+    ASSERT_EQ (engine.mode, SwEngine::navigationMode);
+    tap (back);
+    EXPECT_EQ (engine.currentPatch, 3);
+    tap (back);
+    EXPECT_EQ (engine.currentPatch, 0);
+    tap (back); // nothing older
+    EXPECT_EQ (engine.currentPatch, 0);
+
+    tap (activation);
+    EXPECT_EQ (engine.mode, SwEngine::normalMode);
+    EXPECT_EQ (engine.currentPatch, 0);
+    EXPECT_EQ (engine.history, historyOf ({ 0, 3, 5 }));
+    EXPECT_EQ (engine.getNavigationTarget (SwEngine::forwardFunction), 3);
+    EXPECT_EQ (SwPatchesList::getInstance (false)->getSelectedRow (0), 0);
+
+    tap (activation);
+    tap (forward);
+    EXPECT_EQ (engine.currentPatch, 3);
+}
+
+TEST_F (History, AVisitAfterGoingBackDropsTheLaterVisits)
+{
+    visit ({ 3, 5 });
+    tap (activation);
+    tap (back);
+    tap (activation);
+    ASSERT_EQ (engine.currentPatch, 3);
+
+    visit ({ 7 });
+    EXPECT_EQ (engine.history, historyOf ({ 0, 3, 7 }));
+    EXPECT_EQ (engine.historyPosition, 2);
+}
+
+TEST_F (History, OnlyNewVisitsWithHistoryOnAreRecorded)
+{
+    visit ({ 3, 3 });
+    EXPECT_EQ (engine.history, historyOf ({ 0, 3 }));
+
+    engine.goToPatch (6, false);
+    EXPECT_EQ (engine.currentPatch, 6);
+    EXPECT_EQ (engine.history, historyOf ({ 0, 3 }));
+    EXPECT_TRUE (engine.addToHistory); // back on for the next selection
+
+    // Leaving navigation on the patch it started from adds nothing either.
+    tap (activation);
+    tap (activation);
+    EXPECT_EQ (engine.currentPatch, 6);
+    EXPECT_EQ (engine.history, historyOf ({ 0, 3 }));
+
+    // A row beyond the list, or a patch that does not exist, changes nothing.
+    engine.goToPatch (8, true);
+    engine.selectPatch (-1);
+    engine.selectPatch (8);
+    EXPECT_EQ (engine.currentPatch, 6);
+    EXPECT_EQ (engine.history, historyOf ({ 0, 3 }));
+}
+
+TEST_F (History, AClickInTheListIsAVisit)
+{
+    auto* list = SwPatchesList::getInstance (false);
+    ASSERT_NE (list, nullptr);
+    list->selectRow (4);
+    EXPECT_EQ (engine.currentPatch, 4);
+    EXPECT_EQ (engine.history, historyOf ({ 0, 4 }));
+
+    // Clearing the selection leaves the current patch alone.
+    list->deselectAllRows();
+    EXPECT_EQ (engine.currentPatch, 4);
+}
+
+TEST_F (History, StaysBoundedOverALongEvening)
+{
+    // Enough visits to overflow a 16-bit position many times over if nothing were dropped.
+    const int visits = 40000;
+    for (int i = 1; i <= visits; ++i)
+        engine.goToPatch (i % 8, true);
+
+    ASSERT_EQ ((int) engine.history.size(), SwEngine::maxHistory);
+    EXPECT_EQ (engine.historyPosition, SwEngine::maxHistory - 1);
+    EXPECT_EQ (engine.history.back(), visits % 8);
+    EXPECT_EQ (engine.history.front(), (visits - SwEngine::maxHistory + 1) % 8);
+    EXPECT_EQ (engine.backTarget, SwEngine::maxHistory - 2);
+    EXPECT_EQ (engine.forwardTarget, -1);
+
+    // Navigation still walks the most recent visits.
+    const int current = engine.currentPatch;
+    tap (activation);
+    tap (back);
+    EXPECT_EQ ((int) engine.currentPatch, (current + 7) % 8);
+    tap (back);
+    EXPECT_EQ ((int) engine.currentPatch, (current + 6) % 8);
+    tap (forward);
+    EXPECT_EQ ((int) engine.currentPatch, (current + 7) % 8);
+    tap (activation);
+
+    // And a visit from there cuts the later ones, still within bounds.
+    visit ({ 7 == engine.currentPatch ? 6 : 7 });
+    EXPECT_EQ ((int) engine.history.size(), SwEngine::maxHistory);
+    EXPECT_EQ (engine.historyPosition, SwEngine::maxHistory - 1);
+}
+
+TEST_F (History, SwappingKeepsTheCurrentIndexAndIgnoresBadIndices)
+{
+    visit ({ 2 });
+    auto* p2 = engine.getPatch (2);
+    auto* p5 = engine.getPatch (5);
+    engine.swapPatches (2, 5);
+    EXPECT_EQ (engine.getPatch (2), p5);
+    EXPECT_EQ (engine.getPatch (5), p2);
+    EXPECT_EQ (engine.currentPatch, 2);
+    EXPECT_EQ (engine.history, historyOf ({ 0, 2 }));
+
+    for (auto [a, b] : { std::pair { -1, 2 }, { 2, 8 }, { 8, 8 }, { 100, -5 } })
+    {
+        engine.swapPatches (a, b);
+        EXPECT_EQ (engine.getPatch (2), p5) << a << "," << b;
+        EXPECT_EQ (engine.getNumPatches(), 8);
+    }
+}
