@@ -109,7 +109,7 @@ void SwEngine::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMess
 
         case SwFcb1010::Kind::bankReply:
         case SwFcb1010::Kind::setupDump:
-            handleFcbSysEx (message.getRawData(), message.getRawDataSize());
+            applyFcbSysEx (event, message.getRawData(), message.getRawDataSize());
             return;
 
         case SwFcb1010::Kind::footswitchPressed:
@@ -196,9 +196,12 @@ void SwEngine::handleFcbSysEx (const juce::uint8* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    // One reading of the FCB1010's messages for the dispatch and for direct callers.
-    const auto event = SwFcb1010::classify (juce::MidiMessage (data, size), midiChannel, mode);
+    // The same reading of the FCB1010's messages as the dispatch's.
+    applyFcbSysEx (SwFcb1010::classify (juce::MidiMessage (data, size), midiChannel, mode), data, size);
+}
 
+void SwEngine::applyFcbSysEx (const SwFcb1010::Event& event, const juce::uint8* data, int size)
+{
     if (event.kind == SwFcb1010::Kind::bankReply)
     {
         reportedBank = (juce::uint16) event.value;

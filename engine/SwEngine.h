@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SwActionDependency.h"
+#include "engine/SwFcb1010.h"
 #include "engine/SwLinkDependency.h"
 #include "engine/SwPatch.h"
 #include "framework/CAsyncUpdater.h"
@@ -240,6 +241,8 @@ private:
     /** Hands a dispatched event to the window's panels when a window exists, else straight on. */
     void deliverFootswitch (int id, bool pressed);
     void deliverPedal (int id, int value);
+    /** A bank reply or set-up dump, already classified, goes where the mode sends it. */
+    void applyFcbSysEx (const SwFcb1010::Event& event, const juce::uint8* data, int size);
     void enterNavigationMode();
     void handleNavigationFootswitch (int id, juce::uint8 value);
     void refreshAfterSelection (bool updatePedals);
