@@ -1,0 +1,21 @@
+#include "framework/CDialogLookAndFeel.h"
+
+CDialogLookAndFeel* CDialogLookAndFeel::instance = nullptr;
+
+CDialogLookAndFeel::CDialogLookAndFeel()
+{
+    instance = this;
+}
+
+CDialogLookAndFeel::~CDialogLookAndFeel()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+CDialogLookAndFeel* CDialogLookAndFeel::getInstance (bool create)
+{
+    if (instance == nullptr && create)
+        new CDialogLookAndFeel();
+    return instance;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "framework/CLookAndFeel.h"
+
+/** The look-and-feel of modal dialog windows that are given none of their own. */
+class CDialogLookAndFeel : public CLookAndFeel
+{
+public:
+    CDialogLookAndFeel();
+    ~CDialogLookAndFeel() override;
+
+    /** The one instance; created first when none exists and create is true. */
+    static CDialogLookAndFeel* getInstance (bool create);
+
+private:
+    static CDialogLookAndFeel* instance;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CDialogLookAndFeel)
+};
