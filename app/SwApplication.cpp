@@ -1,8 +1,9 @@
 #include "app/SwApplication.h"
 
+#include "app/SwApplicationView.h"
 #include "app/SwWindow.h"
 
-const char* const SwApplication::applicationName = "Solewise";
+const char* const SwApplication::applicationName = SwEngineView::defaultApplicationName;
 
 SwApplication::SwApplication() = default;
 SwApplication::~SwApplication() = default;
@@ -13,6 +14,9 @@ bool SwApplication::moreThanOneInstanceAllowed() { return false; }
 
 void SwApplication::initialise (const juce::String&)
 {
+    engineView = std::make_unique<SwApplicationView>();
+    SwEngineView::set (engineView.get());
+
     mainWindow = std::make_unique<SwWindow>();
     mainWindow->setVisible (true);
 }
@@ -20,6 +24,9 @@ void SwApplication::initialise (const juce::String&)
 void SwApplication::shutdown()
 {
     mainWindow.reset();
+
+    SwEngineView::set (nullptr);
+    engineView.reset();
 }
 
 void SwApplication::systemRequestedQuit()

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class SwApplicationView;
 class SwWindow;
 
 /** The application object: creates the main window and quits from it. */
@@ -22,5 +23,6 @@ public:
     static const char* const applicationName;
 
 private:
+    std::unique_ptr<SwApplicationView> engineView;
     std::unique_ptr<SwWindow> mainWindow;
 };

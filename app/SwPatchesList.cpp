@@ -45,6 +45,23 @@ void SwPatchesList::ensureRowsCurrent()
         refresh();
 }
 
+void SwPatchesList::goToRow (int index)
+{
+    ensureRowsCurrent();
+
+    // The selection callback makes the patch current before selectRow returns; a row beyond
+    // the list clears the selection instead, which is ignored.
+    if (getSelectedRow (0) == index)
+    {
+        if (auto* engine = SwEngine::getInstance (false))
+            engine->selectPatch (index);
+    }
+    else
+    {
+        selectRow (index);
+    }
+}
+
 int SwPatchesList::getNumRows()
 {
     auto* engine = SwEngine::getInstance (false);

@@ -17,6 +17,10 @@ public:
     /** Rereads the rows from the engine after patches were added, removed or reordered. */
     void refresh();
 
+    /** Makes the patch current through the selection; a row that is already selected is
+        selected again, so the engine still records the visit and refreshes. */
+    void goToRow (int index);
+
     /** Rereads the rows when the engine's number of patches differs from the rows shown,
         so that a row selection never runs against a stale row count. */
     void ensureRowsCurrent();

@@ -1,10 +1,8 @@
 #include "engine/SwControlCfg.h"
 
-#include "app/JButtonsPanel.h"
-#include "app/JContentComponent.h"
-#include "app/JSlidersPanel.h"
 #include "engine/SwControlState.h"
 #include "engine/SwEngine.h"
+#include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "engine/SwXml.h"
 
@@ -262,9 +260,7 @@ void SwControlCfg::handleEvent (int id, juce::uint8 value)
     if (SwPatch::isFootswitchId (id) && value == 0 && count >= 2)
     {
         effective->currentState = (juce::uint8) ((effective->currentState + 1) % count);
-        if (auto* content = JContentComponent::instance)
-            if (auto* buttons = content->getButtonsPanel())
-                buttons->updateFootswitch (id, effective);
+        SwEngineView::get().updateFootswitch (id, effective);
     }
 }
 
@@ -282,12 +278,7 @@ void SwControlCfg::setMuted (bool shouldBeMuted)
 
     effective->muted = shouldBeMuted;
 
-    if (auto* content = JContentComponent::instance)
-        if (auto* sliders = content->getSlidersPanel())
-        {
-            sliders->updateAllPedals();
-            sliders->repaint();
-        }
+    SwEngineView::get().updateAllPedals();
 }
 
 void SwControlCfg::applyInitialValue()

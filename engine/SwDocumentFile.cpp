@@ -1,7 +1,7 @@
 #include "engine/SwDocumentFile.h"
 
-#include "app/SwApplication.h"
 #include "engine/SwEngine.h"
+#include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
@@ -31,12 +31,12 @@ juce::String SwDocumentFile::getUnableToReadText (const juce::File& file)
 
 juce::String SwDocumentFile::getInvalidDocumentText()
 {
-    return invalidDocumentMessage + juce::String (SwApplication::applicationName) + invalidDocumentEnd;
+    return invalidDocumentMessage + SwEngineView::get().getApplicationName() + invalidDocumentEnd;
 }
 
 juce::String SwDocumentFile::getNewerVersionText()
 {
-    return newerVersionMessage + juce::String (SwApplication::applicationName) + ".";
+    return newerVersionMessage + SwEngineView::get().getApplicationName() + ".";
 }
 
 //==============================================================================

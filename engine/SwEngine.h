@@ -54,6 +54,10 @@ public:
     static constexpr juce::uint16 noPatch = 0xFFFF;
     static constexpr int noMidiCode = -1000;
     static constexpr int allBanks = 10;
+    /** A navigation function without a footswitch. */
+    static constexpr int noFootswitch = -1;
+    /** A pedal's learnt code is this plus its controller number. */
+    static constexpr int pedalCodeOffset = 128;
     static constexpr int bankPollPeriodMs = 400;
     static constexpr int bankReplyBit = 0;
 
@@ -238,7 +242,7 @@ public:
 private:
     SwEngine();
 
-    /** Hands a dispatched event to the window's panels when a window exists, else straight on. */
+    /** Hands a dispatched event to the window's panels when a window takes it, else straight on. */
     void deliverFootswitch (int id, bool pressed);
     void deliverPedal (int id, int value);
     /** A bank reply or set-up dump, already classified, goes where the mode sends it. */

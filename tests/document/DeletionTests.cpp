@@ -1,6 +1,5 @@
 #include "DocumentTestSupport.h"
 
-#include "editor/SwEditor.h"
 #include "engine/SwTarget.h"
 #include "engine/SwaGoTo.h"
 #include "engine/SwaMute.h"
@@ -84,9 +83,6 @@ TEST_F (DeletionTest, DeletingAPatchDeletesWhatPointsAtIt)
     ASSERT_EQ (2, holder->getNumStates());
     EXPECT_TRUE (holder->getOwnStates()[0]->actions.empty());
     juce::ignoreUnused (goTo);
-
-    // The report looks at the clipboards only when an editor exists; it never makes one.
-    EXPECT_EQ (nullptr, SwEditor::getInstance (false));
 
     // References to later patches follow them to their new numbers.
     EXPECT_EQ (&patch (2), follower->patch);

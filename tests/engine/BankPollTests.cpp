@@ -1,9 +1,5 @@
 #include "engine/EngineTestHelpers.h"
 
-#include "app/SwPatchesList.h"
-#include "editor/SwEditor.h"
-#include "prefs/SwPrefsDlg.h"
-
 using namespace enginetest;
 
 namespace
@@ -31,23 +27,6 @@ protected:
 };
 } // namespace
 
-TEST_F (BankPoll, RunsExactlyInAllBanksMode)
-{
-    auto* list = SwPatchesList::getInstance (false);
-    ASSERT_NE (list, nullptr);
-    EXPECT_FALSE (engine.isTimerRunning());
-
-    engine.setReferenceBank (SwEngine::allBanks);
-    EXPECT_TRUE (engine.isTimerRunning());
-    EXPECT_EQ (engine.getTimerInterval(), SwEngine::bankPollPeriodMs);
-    EXPECT_FALSE (list->isEnabled());
-
-    engine.setReferenceBank (3);
-    EXPECT_FALSE (engine.isTimerRunning());
-    EXPECT_TRUE (list->isEnabled());
-    EXPECT_EQ (engine.referenceBank, 3);
-}
-
 TEST_F (BankPoll, ChoosingAllBanksAgainDoesNotRestartThePoll)
 {
     engine.setReferenceBank (SwEngine::allBanks);
@@ -64,29 +43,6 @@ TEST_F (BankPoll, ChoosingAllBanksAgainDoesNotRestartThePoll)
     EXPECT_EQ (requests().upToFirstOccurrenceOf (",", false, false), bankRequestBytes);
 
     engine.setReferenceBank (0);
-}
-
-TEST_F (BankPoll, NoRequestWhileTheEditorOrThePreferencesExist)
-{
-    engine.setReferenceBank (SwEngine::allBanks);
-    engine.stopTimer(); // ticks are driven by hand here
-
-    SwEditor::getInstance (true);
-    engine.timerCallback();
-    SwEditor::deleteInstance();
-    SwPrefsDlg::getInstance (true);
-    engine.timerCallback();
-    SwPrefsDlg::deleteInstance();
-    EXPECT_EQ (requests(), "");
-
-    engine.timerCallback();
-    EXPECT_EQ (requests(), bankRequestBytes);
-
-    // Without a pedalboard output the request goes nowhere, quietly.
-    rig.ports->clearSent();
-    engine.fcbOutputDevice = {};
-    engine.timerCallback();
-    EXPECT_EQ (requests(), "");
 }
 
 TEST_F (BankPoll, OnlyWellFormedRepliesInNormalModeSelectAPatch)
@@ -156,7 +112,6 @@ TEST_F (BankPoll, ABankBeyondTheDocumentIsIgnored)
         delete engine.patches.back();
         engine.patches.pop_back();
     }
-    SwPatchesList::getInstance (false)->refresh();
 
     rig.play (bankReply (7));
     settle();

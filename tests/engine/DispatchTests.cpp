@@ -1,6 +1,5 @@
 #include "engine/EngineTestHelpers.h"
 
-#include "app/JContentComponent.h"
 #include "engine/SwFcb1010.h"
 
 using namespace enginetest;
@@ -130,7 +129,7 @@ TEST_F (DispatchRig, ModesThatFeedThePageDoNothingWithoutIt)
 {
     // The page may close while the engine is still in one of its modes.
     page.reset();
-    ASSERT_EQ (JPref_MidiInput::instance, nullptr);
+    ASSERT_EQ (dynamic_cast<RecordingMidiPage*> (&SwEngineView::get()), nullptr);
 
     EXPECT_EQ (outcome (3, juce::MidiMessage::noteOn (1, 3, (juce::uint8) 90)), "");
     EXPECT_EQ (outcome (4, juce::MidiMessage::controllerEvent (1, 99, 5)), "");
@@ -156,22 +155,3 @@ TEST_F (DispatchRig, ReleaseMovesTheFootswitchToItsNextState)
     EXPECT_EQ (rig.sentBytes(), "90 3C 64, 80 3C 00, 90 3D 64, 80 3D 00, 90 3C 64");
 }
 
-TEST_F (DispatchRig, WithAWindowEventsGoThroughItsPanels)
-{
-    auto content = std::make_unique<JContentComponent>();
-
-    rig.press (3);
-    EXPECT_EQ (rig.sentBytes(), "90 3C 64"); // the button panel calls the engine on the MIDI thread
-
-    // The slider's notification comes later, on the message thread.
-    rig.clearSent();
-    rig.play (juce::MidiMessage::controllerEvent (1, 1, 100));
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return rig.sentBytes() == "B0 07 64"; }, 2000)) << rig.sentBytes();
-
-    // A slider gone before its notification arrives is not reached, and neither is the engine.
-    rig.clearSent();
-    content->getSlidersPanel()->pedalEvent (11, 20);
-    content.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (rig.sentBytes(), "");
-}

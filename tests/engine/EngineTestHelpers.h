@@ -3,15 +3,13 @@
 #include "support/EngineRig.h"
 #include "support/MidiTestUtils.h"
 
-#include "app/JButtonsPanel.h"
-#include "app/JSlidersPanel.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
+#include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "engine/SwaGoTo.h"
 #include "engine/SwamCCContinuos.h"
 #include "engine/SwamNote.h"
-#include "prefs/JPref_MidiInput.h"
 
 #include <vector>
 
@@ -90,36 +88,20 @@ inline juce::MidiMessage bankReply (int bank, bool nineBytes = false)
     return sysEx (bytes);
 }
 
-/** A footswitch panel that only records what reaches it. */
-class RecordingButtons : public JButtonsPanel
+/** The MIDI preferences page as the engine sees it, recording learning steps, dumps and what
+    its own buttons and sliders get. Installed as the engine's view for its lifetime. */
+class RecordingMidiPage : public SwEngineView
 {
 public:
-    explicit RecordingButtons (juce::StringArray& logToUse) : log (logToUse) {}
-    void footswitchEvent (int id, bool pressed) override
+    RecordingMidiPage() { SwEngineView::set (this); }
+    ~RecordingMidiPage() override { SwEngineView::set (nullptr); }
+
+    void midiPageFootswitchEvent (int id, bool pressed) override
     {
         log.add ("fs" + juce::String (id) + (pressed ? " down" : " up"));
     }
-    juce::StringArray& log;
-};
 
-/** A pedal panel that only records what reaches it. */
-class RecordingSliders : public JSlidersPanel
-{
-public:
-    explicit RecordingSliders (juce::StringArray& logToUse) : log (logToUse) {}
-    void pedalEvent (int id, int value) override { log.add ("ep" + juce::String (id) + "=" + juce::String (value)); }
-    juce::StringArray& log;
-};
-
-/** The MIDI preferences page, recording learning steps, dumps and what its panels get. */
-class RecordingMidiPage : public JPref_MidiInput
-{
-public:
-    RecordingMidiPage()
-    {
-        buttonsPanel = std::make_unique<RecordingButtons> (log);
-        slidersPanel = std::make_unique<RecordingSliders> (log);
-    }
+    void midiPagePedalEvent (int id, int value) override { log.add ("ep" + juce::String (id) + "=" + juce::String (value)); }
 
     void learnStep (bool isController, int number) override
     {

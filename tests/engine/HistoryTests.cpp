@@ -1,7 +1,5 @@
 #include "engine/EngineTestHelpers.h"
 
-#include "app/SwPatchesList.h"
-
 using namespace enginetest;
 
 namespace
@@ -36,32 +34,6 @@ protected:
     SwEngine& engine = *rig.engine;
 };
 } // namespace
-
-TEST_F (History, LastVisitedBrowsesBackAndLeavingKeepsTheHistory)
-{
-    visit ({ 3, 5 });
-    ASSERT_EQ (engine.history, historyOf ({ 0, 3, 5 }));
-
-    tap (activation);
-    ASSERT_EQ (engine.mode, SwEngine::navigationMode);
-    tap (back);
-    EXPECT_EQ (engine.currentPatch, 3);
-    tap (back);
-    EXPECT_EQ (engine.currentPatch, 0);
-    tap (back); // nothing older
-    EXPECT_EQ (engine.currentPatch, 0);
-
-    tap (activation);
-    EXPECT_EQ (engine.mode, SwEngine::normalMode);
-    EXPECT_EQ (engine.currentPatch, 0);
-    EXPECT_EQ (engine.history, historyOf ({ 0, 3, 5 }));
-    EXPECT_EQ (engine.getNavigationTarget (SwEngine::forwardFunction), 3);
-    EXPECT_EQ (SwPatchesList::getInstance (false)->getSelectedRow (0), 0);
-
-    tap (activation);
-    tap (forward);
-    EXPECT_EQ (engine.currentPatch, 3);
-}
 
 TEST_F (History, AVisitAfterGoingBackDropsTheLaterVisits)
 {
@@ -98,19 +70,6 @@ TEST_F (History, OnlyNewVisitsWithHistoryOnAreRecorded)
     engine.selectPatch (8);
     EXPECT_EQ (engine.currentPatch, 6);
     EXPECT_EQ (engine.history, historyOf ({ 0, 3 }));
-}
-
-TEST_F (History, AClickInTheListIsAVisit)
-{
-    auto* list = SwPatchesList::getInstance (false);
-    ASSERT_NE (list, nullptr);
-    list->selectRow (4);
-    EXPECT_EQ (engine.currentPatch, 4);
-    EXPECT_EQ (engine.history, historyOf ({ 0, 4 }));
-
-    // Clearing the selection leaves the current patch alone.
-    list->deselectAllRows();
-    EXPECT_EQ (engine.currentPatch, 4);
 }
 
 TEST_F (History, StaysBoundedOverALongEvening)

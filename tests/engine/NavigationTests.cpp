@@ -1,6 +1,5 @@
 #include "engine/EngineTestHelpers.h"
 
-#include "app/SwPatchesList.h"
 #include "support/ScriptedQuestions.h"
 
 using namespace enginetest;

@@ -1,0 +1,276 @@
+#include "engine/SwEngine.h"
+
+#include "engine/SwAction.h"
+#include "engine/SwControlCfg.h"
+#include "engine/SwControlState.h"
+#include "engine/SwEngineView.h"
+#include "engine/SwPatch.h"
+#include "engine/SwTarget.h"
+#include "engine/SwXml.h"
+#include "framework/CUserQuestions.h"
+
+// The document's content: resetting, the XML of navigation, targets and patches, the check of
+// links after a load and the initial states.
+
+int documentVersion = 2;
+
+const char* const SwEngine::navigationTag = "navigation";
+const char* const SwEngine::functionTag = "function";
+const char* const SwEngine::targetsTag = "targets";
+const char* const SwEngine::patchesTag = "patches";
+const char* const SwEngine::currentAttribute = "current";
+const char* const SwEngine::colourAttribute = "color";
+const char* const SwEngine::typeAttribute = "type";
+const char* const SwEngine::controlAttribute = "control";
+
+// The texts of the link report.
+static const char* const swDocFileDataErrorTitle = "Error in file data";
+static const char* const swDocCannotFindTarget = "cannot find its target.";
+static const char* const swDocLinkedControlText = "Linked control <";
+static const char* const swDocActionText = "Action <";
+static const char* const swDocOfStateText = "> of state <";
+static const char* const swDocOfControlText = "> of control <";
+static const char* const swDocOfPatchText = "> of patch <";
+
+
+/** The most patches a document can hold: the numbers from 65531 up name navigation functions. */
+static constexpr size_t swDocMaxPatches = 65531;
+
+void SwEngine::reset (bool clearHistory, bool clearPatches, bool clearTargets)
+{
+    if (clearHistory)
+    {
+        history.clear();
+        historyPosition = -1;
+    }
+
+    if (clearPatches)
+    {
+        for (auto* patch : patches)
+            delete patch;
+
+        patches.clear();
+        currentPatch = noPatch;
+    }
+
+    if (clearTargets)
+    {
+        for (auto* target : targets)
+            delete target;
+
+        targets.clear();
+    }
+}
+
+void SwEngine::newDocument()
+{
+    resetColourSet (&patchColours);
+    resetColourSet (&controlColours);
+    resetColourSet (&stateColours);
+
+    const auto index = addPatch (new SwPatch());
+    goToPatch (index, true);
+    updateWantedOutputs();
+}
+
+//==============================================================================
+juce::XmlElement* SwEngine::createNavigationXml() const
+{
+    auto* element = new juce::XmlElement (navigationTag);
+    element->setAttribute (colourAttribute, SwXml::colourToString (navigationColour));
+
+    // The map is ordered by function number; prepending in reverse keeps each insertion cheap.
+    for (auto it = navigationFunctions.rbegin(); it != navigationFunctions.rend(); ++it)
+    {
+        auto* function = new juce::XmlElement (functionTag);
+        function->setAttribute (typeAttribute, it->first);
+        function->setAttribute (controlAttribute, it->second);
+        element->prependChildElement (function);
+    }
+
+    return element;
+}
+
+bool SwEngine::readNavigationXml (bool append, const juce::XmlElement& element)
+{
+    if (append)
+        return true;
+
+    clearNavigationFunctions();
+
+    juce::uint32 colour = 0;
+
+    if (! SwXml::readColour (element, colourAttribute, colour))
+        return false;
+
+    navigationColour = colour;
+    addColour (&controlColours, colour);
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (! SwXml::hasTag (*child, functionTag))
+            continue;
+
+        int function = 0, footswitch = 0;
+        SwXml::readInt (*child, typeAttribute, function);
+        SwXml::readInt (*child, controlAttribute, footswitch);
+        setNavigationFunction (function, footswitch, false);
+    }
+
+    return true;
+}
+
+juce::XmlElement* SwEngine::createTargetsXml() const
+{
+    auto* element = new juce::XmlElement (targetsTag);
+
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        element->prependChildElement ((*it)->createXml());
+
+    return element;
+}
+
+bool SwEngine::readTargetsXml (bool append, const juce::XmlElement& element)
+{
+    if (append)
+        return true;
+
+    reset (false, false, true);
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (! SwXml::hasTag (*child, SwTarget::xmlTag))
+            continue;
+
+        // The target is owned by the list before it reads, so a failed read leaves nothing
+        // behind that its caller does not discard.
+        auto* target = new SwTarget (makeUniqueTargetName(), {}, 1);
+        targets.push_back (target);
+
+        if (! target->readXml (*child))
+            return false;
+    }
+
+    return true;
+}
+
+juce::XmlElement* SwEngine::createPatchesFrameXml() const
+{
+    auto* element = new juce::XmlElement (patchesTag);
+    element->setAttribute (currentAttribute, (int) currentPatch);
+    return element;
+}
+
+juce::XmlElement* SwEngine::createPatchesXml() const
+{
+    auto* element = createPatchesFrameXml();
+
+    // Written in list order, so that each patch's references are found near it; attached by
+    // prepending, since addChildElement walks the whole list each time.
+    std::vector<juce::XmlElement*> children;
+    children.reserve (patches.size());
+
+    for (auto* patch : patches)
+        children.push_back (patch->createXml());
+
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        element->prependChildElement (*it);
+
+    return element;
+}
+
+bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
+{
+    juce::uint16 patchOffset = 0;
+
+    if (append)
+    {
+        patchOffset = (juce::uint16) patches.size();
+    }
+    else
+    {
+        reset (true, true, documentVersion < 2);
+
+        juce::uint16 current = 0;
+
+        if (! SwXml::readUInt16 (element, currentAttribute, current))
+            return false;
+
+        savedPatch = current;
+    }
+
+    // The patch list is refreshed once at the end rather than for every patch read.
+    for (auto* child : element.getChildIterator())
+    {
+        if (! SwXml::hasTag (*child, SwPatch::xmlTag))
+            continue;
+
+        if (patches.size() >= swDocMaxPatches)
+            return false;
+
+        auto* patch = new SwPatch();
+        patches.push_back (patch);
+
+        if (! patch->readXml (*child, patchOffset))
+            return false;
+    }
+
+    SwEngineView::get().refreshPatchList();
+    updateWantedOutputs();
+    return true;
+}
+
+
+void SwEngine::checkLinks (juce::uint16 firstPatch)
+{
+    for (size_t p = firstPatch; p < patches.size(); ++p)
+    {
+        auto* patch = patches[p];
+
+        for (auto& [id, control] : patch->controls)
+        {
+            if (control->linked)
+            {
+                if (! control->resolveLink())
+                    CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, swDocFileDataErrorTitle,
+                                                       swDocLinkedControlText + getControlText (id) + swDocOfPatchText
+                                                           + getPatchText ((int) p) + "> " + swDocCannotFindTarget);
+                continue;
+            }
+
+            const auto& states = control->getOwnStates();
+
+            for (size_t s = 0; s < states.size(); ++s)
+                for (auto* action : states[s]->actions)
+                    if (! action->resolveLinks())
+                        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, swDocFileDataErrorTitle,
+                                                           swDocActionText + action->typeName + swDocOfStateText
+                                                               + getStateText ((int) s) + swDocOfControlText
+                                                               + getControlText (id) + swDocOfPatchText
+                                                               + getPatchText ((int) p) + "> " + swDocCannotFindTarget);
+        }
+    }
+}
+
+void SwEngine::applyInitialStates (juce::uint16 firstPatch)
+{
+    mode = initialisingMode;
+
+    for (size_t p = firstPatch; p < patches.size(); ++p)
+        for (auto& [id, control] : patches[p]->controls)
+            if (SwPatch::isPedalId (id))
+                control->applyInitialValue();
+
+    for (size_t p = firstPatch; p < patches.size(); ++p)
+        for (auto& [id, control] : patches[p]->controls)
+            if (SwPatch::isFootswitchId (id))
+                control->applyInitialState();
+
+    mode = normalMode;
+
+    if (referenceBank == allBanks && savedPatch >= 10)
+        savedPatch = 0;
+
+    goToPatch (savedPatch, true);
+}
+
