@@ -282,10 +282,6 @@ juce::Result SwFcbDump::save (const juce::File& file) const
     const auto failure = juce::Result::fail (SwDocumentFile::unableToWriteMessage + file.getFullPathName().quoted() + ".");
     const auto message = createMessage();
 
-    // A folder is never replaced by a dump.
-    if (file.isDirectory())
-        return failure;
-
     // The dump goes to a temporary file beside the chosen one, which it replaces only once
     // every byte is known to be on disk: a failed save leaves the old file as it was.
     juce::TemporaryFile temporary (file);

@@ -49,26 +49,36 @@ Dump dumpOf (const Bytes& message)
 }
 
 /** A set-up that suits the program in every bank: notes 48 + switch, both pedals enabled on
-    0..127 with controllers 1 and 7, all on channel 3, around random bytes the program does
-    not interpret. */
+    0..127 with controllers 1 and 7, all on channel 3. It is built byte by byte around random
+    bytes, so the top bits the program does not interpret are random too. */
 Dump suitableDump()
 {
-    auto dump = dumpOf (randomMessage (3));
-    for (int preset = 0; preset < Dump::numPresets; ++preset)
+    const auto random = randomMessage (3);
+    Dump::Unpacked unpacked;
+    Dump::unpack (random.data() + Dump::groupsOffset, unpacked);
+
+    const auto setLow = [&] (int offset, int value) {
+        auto& byte = unpacked[(size_t) offset];
+        byte = (juce::uint8) ((byte & 0x80) | value);
+    };
+
+    for (int p = 0; p < Dump::numPresets; ++p)
     {
-        for (int byte : { Dump::pedalAController, Dump::pedalBController, Dump::noteNumber })
-            dump.setEnabled (preset, byte, true);
-        dump.setValue (preset, Dump::pedalAController, 1);
-        dump.setValue (preset, Dump::pedalBController, 7);
-        dump.setValue (preset, Dump::noteNumber, 48 + preset % Dump::numSwitches);
-        for (int byte : { Dump::pedalAMinimum, Dump::pedalBMinimum })
-            dump.setValue (preset, byte, 0);
-        for (int byte : { Dump::pedalAMaximum, Dump::pedalBMaximum })
-            dump.setValue (preset, byte, 127);
+        const int at = p * Dump::presetSize;
+        unpacked[(size_t) (at + Dump::pedalAController)] = 1;
+        unpacked[(size_t) (at + Dump::pedalBController)] = 7;
+        unpacked[(size_t) (at + Dump::noteNumber)] = (juce::uint8) (48 + p % Dump::numSwitches);
+        setLow (at + Dump::pedalAMinimum, 0);
+        setLow (at + Dump::pedalBMinimum, 0);
+        setLow (at + Dump::pedalAMaximum, 127);
+        setLow (at + Dump::pedalBMaximum, 127);
     }
     for (int channel : { Dump::pedalAChannel, Dump::pedalBChannel, Dump::notesChannel })
-        dump.setGlobal (channel, 2);
-    return dump;
+        setLow (Dump::globalsOffset + channel, 2);
+
+    Dump::Packed packed;
+    Dump::pack (unpacked, packed);
+    return dumpOf (messageWith ([&] (int i) { return packed[(size_t) i]; }));
 }
 
 int preset (int bank, int switchIndex) { return Dump::presetIndex (bank, switchIndex); }
