@@ -228,8 +228,9 @@ TEST (FcbDump, OnlyTheFcb1010sDumpIsTakenIn)
     EXPECT_EQ (sent.front(), 0xF0);
     EXPECT_EQ (sent[6], SwFcb1010::dumpCommand);
     EXPECT_EQ (sent.back(), 0xF7);
-    EXPECT_EQ (sent[100], 0x77);
-    EXPECT_TRUE (std::all_of (sent.begin() + 1, sent.end() - 1, [] (juce::uint8 b) { return b < 0x80; }));
+    for (int i = 1; i < SwFcb1010::dumpSize - 1; ++i)
+        if (i != 6)
+            ASSERT_EQ (sent[(size_t) i], odd[(size_t) i] & 0x7F) << "message byte " << i;
 }
 
 TEST (FcbDump, NothingReadBuildsTheUnreadRangesAsFF)
@@ -306,6 +307,7 @@ TEST (FcbDump, CorrectingBanksThatDifferGivesNotes48To57InEveryBank)
         {
             dump.setValue (preset (bank, s), Dump::noteNumber, bank * 10 + s);
             dump.setValue (preset (bank, s), Dump::pedalAController, 20 + bank);
+            dump.setValue (preset (bank, s), Dump::pedalBController, 40 + bank);
         }
     const auto flags = dump.check (allBanks);
     ASSERT_EQ (flags, Dump::banksDifferBit);
