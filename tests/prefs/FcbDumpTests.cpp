@@ -229,8 +229,10 @@ TEST (FcbDump, OnlyTheFcb1010sDumpIsTakenIn)
     EXPECT_EQ (sent[6], SwFcb1010::dumpCommand);
     EXPECT_EQ (sent.back(), 0xF7);
     for (int i = 1; i < SwFcb1010::dumpSize - 1; ++i)
+    {
         if (i != 6)
             ASSERT_EQ (sent[(size_t) i], odd[(size_t) i] & 0x7F) << "message byte " << i;
+    }
 }
 
 TEST (FcbDump, NothingReadBuildsTheUnreadRangesAsFF)
@@ -428,7 +430,12 @@ TEST (FcbDump, FilesOfAnotherSizeAreNotRead)
     const auto write = [&] (const juce::String& name, const Bytes& content) {
         const auto file = scratch.file (name);
         juce::FileOutputStream out (file);
-        EXPECT_TRUE (out.openedOk() && out.write (content.data(), content.size())) << name;
+        EXPECT_TRUE (out.openedOk()) << name;
+        // An empty vector's data may be null, which the stream would hand to memcpy.
+        if (! content.empty())
+        {
+            EXPECT_TRUE (out.write (content.data(), content.size())) << name;
+        }
         return file;
     };
 
