@@ -228,11 +228,9 @@ TEST (FcbDump, OnlyTheFcb1010sDumpIsTakenIn)
     EXPECT_EQ (sent.front(), 0xF0);
     EXPECT_EQ (sent[6], SwFcb1010::dumpCommand);
     EXPECT_EQ (sent.back(), 0xF7);
-    for (int i = 1; i < SwFcb1010::dumpSize - 1; ++i)
-    {
-        if (i != 6)
-            ASSERT_EQ (sent[(size_t) i], odd[(size_t) i] & 0x7F) << "message byte " << i;
-    }
+    for (int i = 7; i < SwFcb1010::dumpSize - 1; ++i)
+        ASSERT_EQ (sent[(size_t) i], odd[(size_t) i] & 0x7F) << "message byte " << i;
+    EXPECT_EQ (Bytes (sent.begin() + 1, sent.begin() + 6), Bytes (odd.begin() + 1, odd.begin() + 6));
 }
 
 TEST (FcbDump, NothingReadBuildsTheUnreadRangesAsFF)
