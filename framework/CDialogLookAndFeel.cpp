@@ -9,6 +9,8 @@ CDialogLookAndFeel::CDialogLookAndFeel()
 
 CDialogLookAndFeel::~CDialogLookAndFeel()
 {
+    releaseUses();
+
     if (instance == this)
         instance = nullptr;
 }
@@ -18,4 +20,9 @@ CDialogLookAndFeel* CDialogLookAndFeel::getInstance (bool create)
     if (instance == nullptr && create)
         new CDialogLookAndFeel();
     return instance;
+}
+
+void CDialogLookAndFeel::deleteInstance()
+{
+    delete instance;
 }

@@ -12,6 +12,10 @@ public:
     /** The one instance; created first when none exists and create is true. */
     static CDialogLookAndFeel* getInstance (bool create);
 
+    /** Deletes the instance when there is one, after it has given up the default
+        look-and-feel and the windows that still draw with it. */
+    static void deleteInstance();
+
 private:
     static CDialogLookAndFeel* instance;
 

@@ -2,6 +2,7 @@
 # Installs the Debian packages the project needs, only those that are missing.
 set -euo pipefail
 
+# fonts-liberation: Liberation Sans draws the interface's sans-serif text (CLookAndFeel).
 packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source libgtest-dev libbenchmark-dev

@@ -1,0 +1,14 @@
+#include "app/SwResources.h"
+
+#include "SwBinaryData.h"
+
+SwResources::Data SwResources::getIconArchive()
+{
+    return { SwBinaryData::iconsZip, SwBinaryData::iconsZipSize };
+}
+
+juce::Drawable* SwResources::getIcon (CLookAndFeel& lookAndFeel, const juce::String& entryPath)
+{
+    const auto archive = getIconArchive();
+    return lookAndFeel.getDrawable (archive.data, archive.size, entryPath);
+}
