@@ -1,6 +1,7 @@
 #include "engine/CDirectoryMidiPorts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -17,9 +18,30 @@ namespace
 // How long the reading thread sleeps between looks at its input; bounds how long stop() waits.
 constexpr int pollIntervalMs = 20;
 
+// Between an entry's path and its identity in a device identifier; the identity holds none.
+constexpr juce::juce_wchar identitySeparator = '#';
+
 bool statEntry (const juce::String& path, struct stat& info)
 {
     return ::stat (path.toRawUTF8(), &info) == 0;
+}
+
+juce::String identityOf (const struct stat& info)
+{
+    return juce::String ((juce::uint64) info.st_dev) + ":" + juce::String ((juce::uint64) info.st_ino);
+}
+
+juce::String makeIdentifier (const juce::String& path, const struct stat& info)
+{
+    return path + juce::String::charToString (identitySeparator) + identityOf (info);
+}
+
+/** The file opened from the path is still the entry that the identifier names: not one made
+    anew between the look at the entry and the opening. */
+bool isSameEntry (int fd, const juce::String& path, const juce::String& identifier)
+{
+    struct stat info;
+    return ::fstat (fd, &info) == 0 && makeIdentifier (path, info) == identifier;
 }
 
 class DirectoryInputPort final : public CMidiInputPort, private juce::Thread
@@ -119,8 +141,10 @@ private:
 };
 
 /** Writes everything it can; a FIFO whose reader went away must not kill the program with
-    SIGPIPE, so the signal is blocked on this thread and a pending one taken back. */
-void writeWithoutSigPipe (int fd, const juce::uint8* data, size_t size)
+    SIGPIPE, so the signal is blocked on this thread and a pending one taken back. False when
+    the entry failed behind the handle (a reader gone, the file system refusing); a full FIFO
+    loses the message but is no failure. */
+bool writeWithoutSigPipe (int fd, const juce::uint8* data, size_t size)
 {
     sigset_t pipeSignal, previousMask, pendingBefore;
     sigemptyset (&pipeSignal);
@@ -130,6 +154,7 @@ void writeWithoutSigPipe (int fd, const juce::uint8* data, size_t size)
     const bool wasPending = sigismember (&pendingBefore, SIGPIPE) == 1;
 
     bool brokenPipe = false;
+    bool failed = false;
     while (size > 0)
     {
         const auto written = ::write (fd, data, size);
@@ -144,6 +169,7 @@ void writeWithoutSigPipe (int fd, const juce::uint8* data, size_t size)
 
         // A full FIFO or a reader gone: the message is lost rather than the program stalled.
         brokenPipe = written < 0 && errno == EPIPE;
+        failed = written < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
         break;
     }
 
@@ -153,6 +179,7 @@ void writeWithoutSigPipe (int fd, const juce::uint8* data, size_t size)
         sigtimedwait (&pipeSignal, nullptr, &noWait);
     }
     pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+    return ! failed;
 }
 
 class DirectoryOutputPort final : public CMidiOutputPort
@@ -171,14 +198,18 @@ public:
     void sendMessageNow (const juce::MidiMessage& message) override
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        writeWithoutSigPipe (fd, message.getRawData(), (size_t) message.getRawDataSize());
+        if (! writeWithoutSigPipe (fd, message.getRawData(), (size_t) message.getRawDataSize()))
+            failed = true;
     }
+
+    bool hasFailed() const override { return failed; }
 
 private:
     const juce::String name;
     const juce::String identifier;
     const int fd;
     std::mutex mutex;
+    std::atomic<bool> failed { false };
 };
 } // namespace
 
@@ -216,53 +247,85 @@ juce::Array<CMidiPortInfo> CDirectoryMidiPorts::listDevices (const char* subFold
     for (const auto& entryName : names)
     {
         const auto name = juce::String::fromUTF8 (entryName.c_str());
-        result.add ({ name, subFolder.getChildFile (name).getFullPathName() });
+        const auto identifier = getIdentifierOf (subFolder.getChildFile (name));
+
+        // An entry removed since the folder was read is no device.
+        if (identifier.isNotEmpty())
+            result.add ({ name, identifier });
     }
     return result;
 }
 
-bool CDirectoryMidiPorts::isDeviceOf (const juce::String& identifier, const char* subFolderName) const
+juce::String CDirectoryMidiPorts::getIdentifierOf (const juce::File& entry)
 {
-    if (! juce::File::isAbsolutePath (identifier))
-        return false;
-
-    const juce::File entry (identifier);
+    const auto path = entry.getFullPathName();
     struct stat info;
-    return entry.getParentDirectory() == folder.getChildFile (subFolderName)
-           && statEntry (identifier, info) && ! S_ISDIR (info.st_mode);
+    return statEntry (path, info) ? makeIdentifier (path, info) : juce::String();
+}
+
+juce::String CDirectoryMidiPorts::pathOfDevice (const juce::String& identifier, const char* subFolderName) const
+{
+    const int separator = identifier.lastIndexOfChar (identitySeparator);
+    if (separator <= 0)
+        return {};
+
+    const auto path = identifier.substring (0, separator);
+    if (! juce::File::isAbsolutePath (path) || juce::File (path).getParentDirectory() != folder.getChildFile (subFolderName))
+        return {};
+
+    // The entry must still be the one listed: one made anew since is another device.
+    struct stat info;
+    if (! statEntry (path, info) || S_ISDIR (info.st_mode) || makeIdentifier (path, info) != identifier)
+        return {};
+
+    return path;
 }
 
 std::unique_ptr<CMidiInputPort> CDirectoryMidiPorts::openInput (const juce::String& identifier,
                                                                 juce::MidiInputCallback* callback)
 {
-    if (! isDeviceOf (identifier, inputFolderName))
+    const auto path = pathOfDevice (identifier, inputFolderName);
+    if (path.isEmpty())
         return nullptr;
 
-    const int fd = ::open (identifier.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
+
+    if (! isSameEntry (fd, path, identifier))
+    {
+        ::close (fd);
+        return nullptr;
+    }
 
     int keepOpenFd = -1;
     struct stat info;
     if (::fstat (fd, &info) == 0 && S_ISFIFO (info.st_mode))
-        keepOpenFd = ::open (identifier.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        keepOpenFd = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 
-    return std::make_unique<DirectoryInputPort> (juce::File (identifier).getFileName(), identifier,
+    return std::make_unique<DirectoryInputPort> (juce::File (path).getFileName(), identifier,
                                                  callback, fd, keepOpenFd);
 }
 
 std::unique_ptr<CMidiOutputPort> CDirectoryMidiPorts::openOutput (const juce::String& identifier)
 {
-    if (! isDeviceOf (identifier, outputFolderName))
+    const auto path = pathOfDevice (identifier, outputFolderName);
+    if (path.isEmpty())
         return nullptr;
 
     // No O_CREAT: a device that was removed stays absent. A FIFO without a reader fails here
     // and is tried again at the next rescan.
-    const int fd = ::open (identifier.toRawUTF8(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
 
-    return std::make_unique<DirectoryOutputPort> (juce::File (identifier).getFileName(), identifier, fd);
+    if (! isSameEntry (fd, path, identifier))
+    {
+        ::close (fd);
+        return nullptr;
+    }
+
+    return std::make_unique<DirectoryOutputPort> (juce::File (path).getFileName(), identifier, fd);
 }
 
 std::vector<juce::MidiMessage> CDirectoryMidiPorts::ByteParser::parse (const juce::uint8* data, size_t size)

@@ -8,7 +8,10 @@
     every entry of its "in" sub-folder is an input (a FIFO or a file of raw MIDI bytes; a file
     is read from its start and then followed as it grows), every entry of "out" is an output
     to which sent messages are appended as raw bytes. A device exists while its entry does;
-    its name is the entry's file name and its identifier the entry's full path. */
+    its name is the entry's file name. Its identifier is the entry's full path with the
+    entry's identity (device and inode numbers), so that an entry deleted and made again,
+    like a device unplugged and plugged in again, is a new device: while a port holds the old
+    entry open, its inode cannot pass to the new one. */
 class CDirectoryMidiPorts : public CMidiPorts
 {
 public:
@@ -21,6 +24,9 @@ public:
     std::unique_ptr<CMidiOutputPort> openOutput (const juce::String& identifier) override;
 
     const juce::File& getFolder() const { return folder; }
+
+    /** The identifier of the entry as it is now; empty when there is no such entry. */
+    static juce::String getIdentifierOf (const juce::File& entry);
 
     static constexpr const char* inputFolderName = "in";
     static constexpr const char* outputFolderName = "out";
@@ -51,7 +57,9 @@ public:
 
 private:
     juce::Array<CMidiPortInfo> listDevices (const char* subFolderName) const;
-    bool isDeviceOf (const juce::String& identifier, const char* subFolderName) const;
+    /** The entry's path when the identifier names an entry of that sub-folder that is not a
+        folder; empty otherwise. */
+    juce::String pathOfDevice (const juce::String& identifier, const char* subFolderName) const;
 
     const juce::File folder;
 };

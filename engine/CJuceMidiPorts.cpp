@@ -66,6 +66,9 @@ public:
     juce::String getIdentifier() const override { return output->getIdentifier(); }
     void sendMessageNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
 
+    // juce::MidiOutput keeps to itself whether a message was written, so this port cannot tell.
+    bool hasFailed() const override { return false; }
+
 private:
     std::unique_ptr<juce::MidiOutput> output;
 };

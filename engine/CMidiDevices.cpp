@@ -21,6 +21,11 @@ void stopPort (CMidiInputPort& input) { input.stop(); }
 void startPort (CMidiOutputPort&) {}
 void stopPort (CMidiOutputPort&) {}
 
+// An output that failed to write is dead behind its handle even when the system lists the
+// device under the same identifier again; an input has no such sign.
+bool hasFailed (const CMidiInputPort&) { return false; }
+bool hasFailed (const CMidiOutputPort& output) { return output.hasFailed(); }
+
 template <typename Call>
 void tellListeners (const juce::Array<CMidiDevices::Listener*>& listeners, Call&& call)
 {
@@ -40,13 +45,15 @@ bool updateDevices (const juce::StringArray& wanted, OpenMap& open, List&& list,
     const auto present = wanted.isEmpty() ? juce::Array<CMidiPortInfo>() : list();
     bool changed = false;
 
-    // A device is kept only while wanted and still the first listed under its name: one
-    // unplugged and plugged in again between two rescans has a new identifier, and the old
-    // handle is dead.
+    // A device is kept only while wanted, still the first listed under its name and working:
+    // one unplugged and plugged in again between two rescans has a new identifier, or fails
+    // to write where the system gives it its old one, and the old handle is dead. It opens
+    // again below, in the same update.
     for (auto it = open.begin(); it != open.end();)
     {
         const auto& name = it->first;
-        if (wanted.contains (name) && firstIdentifierOf (present, name) == it->second.identifier)
+        if (wanted.contains (name) && firstIdentifierOf (present, name) == it->second.identifier
+            && ! hasFailed (*it->second.port))
         {
             ++it;
             continue;

@@ -41,6 +41,12 @@ public:
 
     /** Sends the message at once. */
     virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+
+    /** True once a message could not be written because the device is gone or broken behind
+        this handle (a full buffer is no such failure). Some systems hand a device that was
+        unplugged and plugged in again its old identifier, so the device manager closes a
+        failed port and opens the device afresh at its next rescan. */
+    virtual bool hasFailed() const = 0;
 };
 
 /** Access to the system's MIDI ports. Everything above it sees device names only.

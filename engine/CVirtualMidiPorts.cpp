@@ -20,9 +20,11 @@ struct Device
     bool isInput = false;
     bool plugged = true;
     bool failOpen = false;
+    bool failSend = false;
     int openCount = 0;
     int openPorts = 0;
     int delivered = 0;
+    int inDelivery = 0; // messages inside the receiver's callback now
     int pending = 0; // played messages not yet delivered or dropped
     std::vector<juce::MidiMessage> sent;
     std::vector<CMidiInputRelay*> startedRelays;
@@ -133,10 +135,16 @@ private:
                 return;
         }
 
+        {
+            const std::lock_guard<std::mutex> lock (impl->mutex);
+            ++device->inDelivery;
+        }
+
         if (callback != nullptr)
             callback->handleIncomingMidiMessage (nullptr, message);
 
         const std::lock_guard<std::mutex> lock (impl->mutex);
+        --device->inDelivery;
         ++device->delivered;
     }
 
@@ -170,8 +178,16 @@ public:
     void sendMessageNow (const juce::MidiMessage& message) override
     {
         const std::lock_guard<std::mutex> lock (impl->mutex);
-        if (device->plugged)
+        if (device->failSend)
+            failed = true;
+        else if (device->plugged)
             device->sent.push_back (message);
+    }
+
+    bool hasFailed() const override
+    {
+        const std::lock_guard<std::mutex> lock (impl->mutex);
+        return failed;
     }
 
 private:
@@ -179,6 +195,7 @@ private:
     const std::shared_ptr<Device> device;
     const juce::String name;
     const juce::String identifier;
+    bool failed = false; // guarded by the shared mutex
 };
 
 CVirtualMidiPorts::CVirtualMidiPorts() : impl (std::make_shared<Impl>()) {}
@@ -231,6 +248,13 @@ void CVirtualMidiPorts::setFailOpen (const juce::String& identifier, bool fail)
     const std::lock_guard<std::mutex> lock (impl->mutex);
     if (auto device = impl->find (identifier))
         device->failOpen = fail;
+}
+
+void CVirtualMidiPorts::setFailSend (const juce::String& outputIdentifier, bool fail)
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    if (auto device = impl->find (outputIdentifier))
+        device->failSend = fail;
 }
 
 void CVirtualMidiPorts::play (const juce::String& inputIdentifier, const juce::MidiMessage& message)
@@ -303,6 +327,25 @@ bool CVirtualMidiPorts::isOpen (const juce::String& identifier) const
     const std::lock_guard<std::mutex> lock (impl->mutex);
     auto device = impl->find (identifier);
     return device != nullptr && device->openPorts > 0;
+}
+
+int CVirtualMidiPorts::getDeliveriesInProgress (const juce::String& inputIdentifier) const
+{
+    const std::lock_guard<std::mutex> lock (impl->mutex);
+    auto device = impl->find (inputIdentifier);
+    return device == nullptr ? 0 : device->inDelivery;
+}
+
+bool CVirtualMidiPorts::waitUntilDelivering (const juce::String& inputIdentifier, int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (getDeliveriesInProgress (inputIdentifier) == 0)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    return true;
 }
 
 int CVirtualMidiPorts::getDeliveredCount (const juce::String& inputIdentifier) const

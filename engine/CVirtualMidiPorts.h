@@ -31,9 +31,22 @@ public:
     /** While set, opening the device fails. */
     void setFailOpen (const juce::String& identifier, bool fail);
 
+    /** While set, messages sent to the output are lost, and every port of it that is sent one
+        reports itself failed for good, as a port of a device gone from behind its handle does. */
+    void setFailSend (const juce::String& outputIdentifier, bool fail);
+
     /** Queues a message on an input; the input's own thread delivers it to the open,
         started port's callback, in order. Messages played while no port is started are dropped. */
     void play (const juce::String& inputIdentifier, const juce::MidiMessage& message);
+
+    /** Messages of that input now inside the receiver's callback (entered, not yet returned):
+        a test knows from it that a delivery has reached the receiver, for instance that it
+        waits there for a lock the test holds. */
+    int getDeliveriesInProgress (const juce::String& inputIdentifier) const;
+
+    /** Waits, without running the message loop, until a delivery of that input is inside the
+        receiver's callback. False on time-out. */
+    bool waitUntilDelivering (const juce::String& inputIdentifier, int timeoutMs = 5000) const;
 
     /** Waits until every message played on that input so far was delivered (the callback
         returned) or dropped. Pumps the message loop when called on the message thread, so

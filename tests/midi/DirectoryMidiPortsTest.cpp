@@ -72,21 +72,33 @@ TEST_F (DirectoryMidiPortsTest, EntriesAreDevicesWhileTheyExist)
     inFolder.getChildFile ("sub").createDirectory();
     outFolder.getChildFile ("Synth").create();
 
-    const auto fcb = inFolder.getChildFile ("FCB1010").getFullPathName();
-    const auto recorded = inFolder.getChildFile ("Recorded").getFullPathName();
+    // An identifier is the entry's path followed by the entry's identity.
+    const auto fcb = CDirectoryMidiPorts::getIdentifierOf (inFolder.getChildFile ("FCB1010"));
+    const auto recorded = CDirectoryMidiPorts::getIdentifierOf (inFolder.getChildFile ("Recorded"));
+    const auto synth = CDirectoryMidiPorts::getIdentifierOf (outFolder.getChildFile ("Synth"));
+    EXPECT_TRUE (fcb.startsWith (inFolder.getChildFile ("FCB1010").getFullPathName() + "#"));
     EXPECT_EQ (describe (ports.getInputDevices()), (juce::StringArray { "FCB1010=" + fcb, "Recorded=" + recorded }));
-    EXPECT_EQ (describe (ports.getOutputDevices()),
-               juce::StringArray ("Synth=" + outFolder.getChildFile ("Synth").getFullPathName()));
+    EXPECT_EQ (describe (ports.getOutputDevices()), juce::StringArray ("Synth=" + synth));
 
+    // Deleted while open, as the device manager keeps it, and made again, the entry is another
+    // device: the old identifier opens nothing.
+    auto open = ports.openInput (fcb, &callback);
+    ASSERT_NE (open, nullptr);
     inFolder.getChildFile ("FCB1010").deleteFile();
     EXPECT_EQ (describe (ports.getInputDevices()), juce::StringArray ("Recorded=" + recorded));
     EXPECT_EQ (ports.openInput (fcb, &callback), nullptr);
 
-    // Paths outside the sub-folders, or of the other kind, are no devices.
-    EXPECT_EQ (ports.openInput (outFolder.getChildFile ("Synth").getFullPathName(), &callback), nullptr);
+    makeFifo (inFolder, "FCB1010");
+    EXPECT_NE (CDirectoryMidiPorts::getIdentifierOf (inFolder.getChildFile ("FCB1010")), fcb);
+    EXPECT_EQ (ports.openInput (fcb, &callback), nullptr);
+    EXPECT_NE (ports.openInput (CDirectoryMidiPorts::getIdentifierOf (inFolder.getChildFile ("FCB1010")), &callback), nullptr);
+
+    // Paths outside the sub-folders, of the other kind, or without their identity are no devices.
+    EXPECT_EQ (ports.openInput (synth, &callback), nullptr);
     EXPECT_EQ (ports.openOutput (recorded), nullptr);
     EXPECT_EQ (ports.openInput ("Recorded", &callback), nullptr);
-    EXPECT_EQ (ports.openInput (inFolder.getChildFile ("sub").getFullPathName(), &callback), nullptr);
+    EXPECT_EQ (ports.openInput (inFolder.getChildFile ("Recorded").getFullPathName(), &callback), nullptr);
+    EXPECT_EQ (ports.openInput (CDirectoryMidiPorts::getIdentifierOf (inFolder.getChildFile ("sub")), &callback), nullptr);
 }
 
 TEST_F (DirectoryMidiPortsTest, MissingFoldersListNothing)
@@ -125,7 +137,7 @@ TEST_F (DirectoryMidiPortsTest, FileIsReadFromItsStartThenFollowed)
     const auto entry = inFolder.getChildFile ("Recorded");
     entry.replaceWithData ("\x90\x01\x7f\xf0\x00\x20\x32\x01\x0c\x45\xf7", 11);
 
-    auto port = ports.openInput (entry.getFullPathName(), &callback);
+    auto port = ports.openInput (CDirectoryMidiPorts::getIdentifierOf (entry), &callback);
     ASSERT_NE (port, nullptr);
     port->start();
     ASSERT_TRUE (callback.waitForCount (2));
@@ -144,7 +156,7 @@ TEST_F (DirectoryMidiPortsTest, FileIsReadFromItsStartThenFollowed)
 TEST_F (DirectoryMidiPortsTest, StopReturnsWhileAFifoHasNoWriter)
 {
     const auto entry = makeFifo (inFolder, "Silent");
-    auto port = ports.openInput (entry.getFullPathName(), &callback);
+    auto port = ports.openInput (CDirectoryMidiPorts::getIdentifierOf (entry), &callback);
     ASSERT_NE (port, nullptr);
     port->start();
 
@@ -159,7 +171,7 @@ TEST_F (DirectoryMidiPortsTest, SentMessagesAreAppendedToTheOutputFile)
     const auto entry = outFolder.getChildFile ("Synth");
     entry.replaceWithText ("x");
 
-    auto port = ports.openOutput (entry.getFullPathName());
+    auto port = ports.openOutput (CDirectoryMidiPorts::getIdentifierOf (entry));
     ASSERT_NE (port, nullptr);
     EXPECT_EQ (port->getName(), "Synth");
     port->sendMessageNow (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100));
@@ -171,17 +183,95 @@ TEST_F (DirectoryMidiPortsTest, SentMessagesAreAppendedToTheOutputFile)
 TEST_F (DirectoryMidiPortsTest, OutputFifoWithoutReaderNeitherBlocksNorKills)
 {
     const auto entry = makeFifo (outFolder, "Pipe");
-    EXPECT_EQ (ports.openOutput (entry.getFullPathName()), nullptr);
+    const auto identifier = CDirectoryMidiPorts::getIdentifierOf (entry);
+    EXPECT_EQ (ports.openOutput (identifier), nullptr);
 
     const int reader = ::open (entry.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE (reader, 0);
-    auto port = ports.openOutput (entry.getFullPathName());
+    auto port = ports.openOutput (identifier);
     ASSERT_NE (port, nullptr);
+    port->sendMessageNow (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1));
+    EXPECT_FALSE (port->hasFailed());
     ::close (reader);
 
-    // The reader is gone: the message is lost, the program carries on.
+    // The reader is gone: the message is lost, the program carries on, the port is dead.
     port->sendMessageNow (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1));
-    SUCCEED();
+    EXPECT_TRUE (port->hasFailed());
+}
+
+TEST_F (DirectoryMidiPortsTest, EntriesMadeAnewBetweenTwoRescansAreReopened)
+{
+    const auto synth = outFolder.getChildFile ("Synth");
+    const auto fcb = inFolder.getChildFile ("FCB1010");
+    synth.create();
+    makeFifo (inFolder, "FCB1010");
+
+    CMidiPorts::setCurrent (std::make_shared<CDirectoryMidiPorts> (root));
+    {
+        CMidiDevices devices (&callback);
+        devices.addWantedInput ("FCB1010");
+        devices.addWantedOutput ("Synth");
+        devices.timerCallback();
+        ASSERT_NE (devices.getOpenInput ("FCB1010"), nullptr);
+        ASSERT_NE (devices.getOpenOutput ("Synth"), nullptr);
+
+        writeTo (fcb, { 0x90, 0x01, 0x7F }, O_NONBLOCK);
+        ASSERT_TRUE (callback.waitForCount (1));
+        devices.getOpenOutput ("Synth")->sendMessageNow (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
+        EXPECT_EQ (contentsOf (synth), (Bytes { 0x90, 60, 1 }));
+
+        // Unplugged and plugged in again before the next rescan, under the same names.
+        ASSERT_TRUE (synth.deleteFile());
+        ASSERT_TRUE (synth.create());
+        ASSERT_TRUE (fcb.deleteFile());
+        makeFifo (inFolder, "FCB1010");
+        devices.timerCallback();
+
+        ASSERT_NE (devices.getOpenOutput ("Synth"), nullptr);
+        devices.getOpenOutput ("Synth")->sendMessageNow (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 2));
+        EXPECT_EQ (contentsOf (synth), (Bytes { 0x90, 62, 2 })) << "the new file receives what is sent";
+
+        // A FIFO without a reader refuses a writer: the new one must be open for reading.
+        writeTo (fcb, { 0x80, 0x01, 0x00 }, O_NONBLOCK);
+        ASSERT_TRUE (callback.waitForCount (2));
+    }
+    CMidiPorts::setCurrent (nullptr);
+
+    EXPECT_EQ (miditest::bytesOf (callback.getMessages()[1]), (Bytes { 0x80, 0x01, 0x00 }));
+}
+
+TEST_F (DirectoryMidiPortsTest, OutputWhoseReaderWentAwayIsClosedAndOpenedAgain)
+{
+    // A FIFO keeps its identity when its reader goes and comes back: only the failed write
+    // tells the device manager that the handle is dead.
+    const auto entry = makeFifo (outFolder, "Pipe");
+    const int reader = ::open (entry.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (reader, 0);
+
+    CMidiPorts::setCurrent (std::make_shared<CDirectoryMidiPorts> (root));
+    {
+        CMidiDevices devices (&callback);
+        devices.addWantedOutput ("Pipe");
+        devices.updateOutputs();
+        ASSERT_NE (devices.getOpenOutput ("Pipe"), nullptr);
+        ::close (reader);
+
+        devices.getOpenOutput ("Pipe")->sendMessageNow (juce::MidiMessage::noteOn (1, 1, (juce::uint8) 1));
+        devices.updateOutputs();
+        EXPECT_EQ (devices.getOpenOutput ("Pipe"), nullptr) << "closed, and waiting for a reader";
+
+        const int newReader = ::open (entry.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE (newReader, 0);
+        devices.updateOutputs();
+        ASSERT_NE (devices.getOpenOutput ("Pipe"), nullptr);
+        devices.getOpenOutput ("Pipe")->sendMessageNow (juce::MidiMessage::noteOn (1, 2, (juce::uint8) 3));
+
+        juce::uint8 received[8] {};
+        EXPECT_EQ (::read (newReader, received, sizeof (received)), 3);
+        EXPECT_EQ (Bytes (received, received + 3), (Bytes { 0x90, 2, 3 }));
+        ::close (newReader);
+    }
+    CMidiPorts::setCurrent (nullptr);
 }
 
 namespace

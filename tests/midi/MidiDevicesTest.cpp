@@ -353,6 +353,31 @@ TEST_F (MidiDevicesTest, SendAllNotesOffGoesOnlyToAnOpenOutput)
     EXPECT_EQ (miditest::bytesOf (sent[0]), (std::vector<juce::uint8> { 0xB2, 0x7B, 0x00 }));
 }
 
+TEST_F (MidiDevicesTest, OutputThatFailedToWriteIsOpenedAgainUnderTheSameIdentifier)
+{
+    // As a system that hands a replugged interface its old identifier: only the failed write
+    // tells that the handle is dead.
+    const auto out = ports->plugOutput ("Synth");
+    devices->addWantedOutput ("Synth");
+    devices->updateOutputs();
+    listener.take();
+
+    devices->updateOutputs();
+    EXPECT_TRUE (listener.take().isEmpty()) << "a working output is kept";
+
+    ports->setFailSend (out, true);
+    devices->getOpenOutput ("Synth")->sendMessageNow (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1));
+    ports->setFailSend (out, false);
+    devices->updateOutputs();
+    EXPECT_EQ (listener.take(), (juce::StringArray { "out closed Synth", "out opened Synth" }));
+    EXPECT_EQ (ports->getOpenCount (out), 2);
+
+    devices->getOpenOutput ("Synth")->sendMessageNow (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 2));
+    const auto sent = ports->getSent (out);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (miditest::bytesOf (sent[0]), (std::vector<juce::uint8> { 0x90, 62, 2 }));
+}
+
 TEST_F (MidiDevicesTest, HasDevicesFollowsTheSystemList)
 {
     EXPECT_FALSE (devices->hasInputDevices());
