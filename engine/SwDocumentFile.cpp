@@ -43,19 +43,33 @@ juce::String SwDocumentFile::getNewerVersionText()
 namespace
 {
 /** A strict pass over the text before JUCE's parser sees it. The parser recurses once per
-    nesting level and expands entities of an internal DTD without limit, so a small file could
-    overflow the stack or exhaust memory. This pass follows the parser's own reading of the text
-    (whitespace, comments and processing instructions wherever the parser skips them, quotes,
-    entities) without recursing, and refuses what it cannot follow exactly: a DTD or other
-    declaration, unquoted values, malformed or unknown entities, names outside ASCII. */
+    nesting level, expands entities of an internal DTD without limit, loops for ever on a
+    processing instruction followed by text inside an element, and asserts on names that XML
+    does not allow; so a small file could hang the program, overflow the stack or exhaust
+    memory. This pass follows the parser's own reading of the text (whitespace, comments and
+    processing instructions wherever the parser skips them, quotes, entities) without
+    recursing, and refuses what it cannot follow exactly: a DTD with an internal subset or
+    other declarations, unquoted values, malformed or unknown entities, names that are not
+    XML names.
+
+    The parser takes only ASCII for the letters of a name (it asks the C library, whose
+    default locale knows no others), so the pass notes where names hold other letters: no name
+    of ours holds one, and they are replaced by ':' for the parser, which keeps such elements
+    and attributes unknown. */
 class SwFileTextCheck
 {
 public:
-    explicit SwFileTextCheck (const char* text) : p (text) {}
+    explicit SwFileTextCheck (const char* text) : begin (text), p (text) {}
 
     bool run()
     {
-        if (! skipMisc() || *p != '<' || p[1] == '!')
+        if (! skipMisc())
+            return false;
+
+        if (std::strncmp (p, "<!DOCTYPE", 9) == 0 && (! doctype() || ! skipMisc()))
+            return false;
+
+        if (*p != '<' || p[1] == '!')
             return false;
 
         for (;;)
@@ -73,16 +87,97 @@ public:
         }
     }
 
+    /** The text as the parser must see it: with the letters outside ASCII of names replaced. */
+    juce::String textForParser (const juce::String& text) const
+    {
+        if (foreignNameChars.empty())
+            return text;
+
+        juce::MemoryOutputStream out;
+        size_t done = 0;
+
+        for (const auto& [offset, length] : foreignNameChars)
+        {
+            out.write (begin + done, offset - done);
+            out.writeByte (':');
+            done = offset + length;
+        }
+
+        out.write (begin + done, std::strlen (begin + done));
+        return out.toUTF8();
+    }
+
 private:
     static bool isSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-    static bool isNameChar (char c)
+    static bool isAsciiNameStart (char c)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || c == '_' || c == '-' || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    }
+
+    static bool isAsciiNameChar (char c)
+    {
+        return isAsciiNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+
+    /** The letters outside ASCII that XML allows in names (and JUCE's assertions with it). */
+    static bool isForeignNameStart (juce::juce_wchar c)
+    {
+        return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+               || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+               || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
+               || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    }
+
+    static bool isForeignNameChar (juce::juce_wchar c)
+    {
+        return isForeignNameStart (c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
     }
 
     static bool isHexDigit (char c) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) c) >= 0; }
+
+    /** Steps over one character of a name; false when there is none. */
+    bool nameChar (bool first)
+    {
+        if ((juce::uint8) *p < 0x80)
+        {
+            if (! (first ? isAsciiNameStart (*p) : isAsciiNameChar (*p)))
+                return false;
+
+            ++p;
+            return true;
+        }
+
+        juce::CharPointer_UTF8 next (p);
+        const auto c = next.getAndAdvance();
+
+        if (! (first ? isForeignNameStart (c) : isForeignNameChar (c)))
+            return false;
+
+        foreignNameChars.emplace_back ((size_t) (p - begin), (size_t) (next.getAddress() - p));
+        p = next.getAddress();
+        return true;
+    }
+
+    /** At a name: steps over it; false when no name starts here. */
+    bool name()
+    {
+        if (! nameChar (true))
+            return false;
+
+        while (nameChar (false))
+        {
+        }
+
+        return true;
+    }
+
+    /** Could a name character start here? What the parser takes as one, so a name that it
+        would read but XML does not allow is refused rather than passed over. */
+    bool atNameChar() const
+    {
+        return (juce::uint8) *p >= 0x80 || isAsciiNameChar (*p);
+    }
 
     bool skipPast (const char* end)
     {
@@ -124,15 +219,83 @@ private:
         }
     }
 
+    /** A quoted literal of a document type declaration; the parser counts angle brackets
+        even inside quotes, so none may stand there, nor the bracket of a subset. */
+    bool doctypeLiteral()
+    {
+        const char quote = *p;
+
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        for (++p; *p != quote; ++p)
+            if (*p == 0 || *p == '<' || *p == '>' || *p == '[')
+                return false;
+
+        ++p;
+        return true;
+    }
+
+    bool requireSpace()
+    {
+        if (! isSpace (*p))
+            return false;
+
+        while (isSpace (*p))
+            ++p;
+
+        return true;
+    }
+
+    /** At "<!DOCTYPE": a declaration without internal subset, "<!DOCTYPE name>", optionally
+        with a SYSTEM or PUBLIC identifier. The parser keeps it as text and reads nothing
+        from it as long as the document names no entity of its own, which is refused below. */
+    bool doctype()
+    {
+        p += 9;
+
+        if (! requireSpace() || ! name())
+            return false;
+
+        const bool spaced = isSpace (*p);
+
+        while (isSpace (*p))
+            ++p;
+
+        if (spaced && std::strncmp (p, "SYSTEM", 6) == 0)
+        {
+            p += 6;
+
+            if (! requireSpace() || ! doctypeLiteral())
+                return false;
+        }
+        else if (spaced && std::strncmp (p, "PUBLIC", 6) == 0)
+        {
+            p += 6;
+
+            if (! requireSpace() || ! doctypeLiteral() || ! requireSpace() || ! doctypeLiteral())
+                return false;
+        }
+
+        while (isSpace (*p))
+            ++p;
+
+        if (*p != '>')
+            return false;
+
+        ++p;
+        return true;
+    }
+
     bool entity()
     {
         ++p;
 
-        for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        for (const char* entityName : { "amp;", "quot;", "apos;", "lt;", "gt;" })
         {
-            const auto length = std::strlen (name);
+            const auto length = std::strlen (entityName);
 
-            if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_ASCII (p), juce::CharPointer_ASCII (name), (int) length) == 0)
+            if (juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_ASCII (p), juce::CharPointer_ASCII (entityName), (int) length) == 0)
             {
                 p += length;
                 return true;
@@ -176,14 +339,11 @@ private:
     {
         ++p;
 
-        if (! isNameChar (*p) && ! skipMisc())
+        if (! atNameChar() && ! skipMisc())
             return false;
 
-        if (! isNameChar (*p))
+        if (! name())
             return false;
-
-        while (isNameChar (*p))
-            ++p;
 
         if (! countNode() || ++depth > SwDocumentFile::maxNesting)
             return false;
@@ -206,11 +366,8 @@ private:
                 return true;
             }
 
-            if (! isNameChar (*p))
+            if (! name())
                 return false;
-
-            while (isNameChar (*p))
-                ++p;
 
             if (! skipMisc() || *p != '=')
                 return false;
@@ -285,7 +442,10 @@ private:
             {
                 p += 2;
 
-                if (! skipPast ("?>"))
+                // The parser skips a processing instruction together with the whitespace and
+                // comments after it, then finds text where it wanted a tag, steps back to
+                // read that text and meets the instruction again: for ever.
+                if (! skipPast ("?>") || ! skipMisc() || *p != '<')
                     return -1;
             }
             else if (p[1] == '!')
@@ -311,9 +471,11 @@ private:
         }
     }
 
+    const char* const begin;
     const char* p;
     int depth = 0;
     juce::int64 nodes = 0;
+    std::vector<std::pair<size_t, size_t>> foreignNameChars; // offset and length in bytes
 };
 
 /** Everything of the engine that a replacing load changes, kept aside while the file is read,
@@ -619,10 +781,15 @@ juce::String SwDocumentFile::decodeDocumentData (const juce::MemoryBlock& data, 
 
 std::unique_ptr<juce::XmlElement> SwDocumentFile::parseDocumentText (const juce::String& text)
 {
-    if (text.isEmpty() || ! SwFileTextCheck (text.toRawUTF8()).run())
+    if (text.isEmpty())
         return {};
 
-    juce::XmlDocument document (text);
+    SwFileTextCheck check (text.toRawUTF8());
+
+    if (! check.run())
+        return {};
+
+    juce::XmlDocument document (check.textForParser (text));
     return document.getDocumentElement();
 }
 

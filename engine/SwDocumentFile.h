@@ -39,8 +39,9 @@ public:
     static juce::String decodeDocumentData (const juce::MemoryBlock& data, size_t limit = maxTextSize);
 
     /** Parses document text; null when it is not well-formed XML or is shaped in a way that
-        could exhaust the parser (nesting deeper than maxNesting, more than maxNodes elements
-        and attributes, an internal DTD subset). */
+        could exhaust or hang the parser (nesting deeper than maxNesting, more than maxNodes
+        elements and attributes, an internal DTD subset, a processing instruction followed by
+        text inside an element). */
     static std::unique_ptr<juce::XmlElement> parseDocumentText (const juce::String& text);
 
     static constexpr int currentVersion = 2;

@@ -280,6 +280,18 @@ TEST_F (FileFormatTest, RefusedFilesReportTheirReasonAndLeaveTheDocumentAlone)
         { "nesting without end", "<solewise version=\"2\">" + navigation + "<targets/>" + patches + deep + "</solewise>", invalid },
         { "entity of an internal DTD", "<!DOCTYPE solewise [<!ENTITY a \"&a;&a;\">]><solewise version=\"2\">" + navigation + "<targets/>" + patches + "</solewise>", invalid },
         { "unknown entity", "<solewise version=\"2\">" + navigation + "<targets/><patches current=\"0\">" + patchXml ("A &unknown; B") + "</patches></solewise>", invalid },
+        { "internal DTD without entities", "<!DOCTYPE solewise [ ]><solewise version=\"2\">" + navigation + "<targets/>" + patches + "</solewise>", invalid },
+        { "DTD literal holding a bracket", "<!DOCTYPE solewise SYSTEM \"a>b\"><solewise version=\"2\">" + navigation + "<targets/>" + patches + "</solewise>", invalid },
+        { "processing instruction then text", "<solewise version=\"2\"><?p?>x</solewise>", invalid },
+        { "smallest instruction then text", "<a><?p?>x</a>", invalid },
+        { "instruction, comment and text in an element", "<solewise version=\"2\"><navigation color=\"ff00ff00\"><?p?> <!-- c --> x</navigation><targets/>" + patches + "</solewise>", invalid },
+        { "text, instruction and an entity", "<solewise version=\"2\">" + navigation + "<targets/>x<?p?>&amp;" + patches + "</solewise>", invalid },
+        { "element name beginning with a digit", documentWith (patchXml ("A", "<1item/>")), invalid },
+        { "element name beginning with a hyphen", documentWith (patchXml ("A", "<-item/>")), invalid },
+        { "element name beginning with a full stop", documentWith (patchXml ("A", "<.item/>")), invalid },
+        { "attribute name beginning with a digit", documentWith ("<patch name=\"A\" level=\"0\" color=\"ffe3e3e3\" comment=\"\" 9lives=\"1\"/>"), invalid },
+        { "attribute name beginning with a full stop", documentWith ("<patch name=\"A\" .x=\"1\" level=\"0\" color=\"ffe3e3e3\" comment=\"\"/>"), invalid },
+        { "name holding a character no name may hold", documentWith (patchXml ("A", juce::String::fromUTF8 ("<a\xc2\xa0" "b/>"))), invalid },
     };
 
     addPatch (engine(), "Mine");
@@ -357,28 +369,37 @@ TEST_F (FileFormatTest, InflatingStopsAtTheSizeLimit)
 
 TEST_F (FileFormatTest, WellFormedVariationsOfTheTextAreAccepted)
 {
-    const std::string text =
-        "\xef\xbb\xbf<?xml version='1.0' encoding='UTF-8'?>\n<!-- written by hand -->\n<?editor keep?>\n"
+    // Names outside ASCII are no names of the format: such elements and attributes are skipped.
+    const std::string body =
         "<solewise version='2' >\n"
-        "  <navigation color = \"ff00ff00\" ><![CDATA[ <not an element> ]]></navigation>\n"
+        "  <navigation color = \"ff00ff00\" ><![CDATA[ <not an element> ]]><?pi?>\n<?pi?><!-- c --><function type=\"1\" control=\"3\"/></navigation>\n"
         "  <targets><target name='a &amp; b&apos;s' output=\"&#x41;&#66;\" channel=\"2\"/></targets>\n"
         "  <patches current=\"0\"><!-- the only patch -->\n"
-        "    <patch name=\"&lt;&#233;&gt;\" level=\"0\" color=\"ffe3e3e3\" comment=\"x&#10;y\" />\n"
+        "    <patch name=\"&lt;&#233;&gt;\" n\xc3\xa9" "e=\"ignored\" level=\"0\" color=\"ffe3e3e3\" comment=\"x&#10;y\" >"
+        "<\xc3\xa9l\xc3\xa9ment \xe4\xb8\xad=\"1\">text</\xc3\xa9l\xc3\xa9ment><_x-y.z\xc2\xb7 a-b.c=''/></patch>\n"
         "  </patches>\n"
         "</solewise>\n"
         "<!-- nothing after the root is read --> <unclosed";
 
-    const juce::MemoryBlock data (text.data(), text.size());
-    const auto result = SwDocumentFile::loadFromData (data, false);
-    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    for (const std::string doctype : { "", "<!DOCTYPE solewise>\n", "<!DOCTYPE solewise SYSTEM \"solewise.dtd\" >\n",
+                                       "<!DOCTYPE\tsolewise PUBLIC '-//Solewise//Document' \"solewise.dtd\">\n" })
+    {
+        SCOPED_TRACE (doctype);
+        const auto text = "\xef\xbb\xbf<?xml version='1.0' encoding='UTF-8'?>\n<!-- written by hand -->\n<?editor keep?>\n" + doctype + body;
+        const juce::MemoryBlock data (text.data(), text.size());
+        const auto result = SwDocumentFile::loadFromData (data, false);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
-    auto& e = engine();
-    ASSERT_EQ (1u, e.targets.size());
-    EXPECT_EQ (juce::String ("a & b's"), e.targets[0]->name);
-    EXPECT_EQ (juce::String ("AB"), e.targets[0]->output);
-    ASSERT_EQ (1, e.getNumPatches());
-    EXPECT_EQ (juce::String::fromUTF8 ("<\xc3\xa9>"), e.getPatch (0)->name);
-    EXPECT_EQ (juce::String ("x\ny"), e.getPatch (0)->comment);
+        auto& e = engine();
+        EXPECT_EQ (3, e.getNavigationControl (1));
+        ASSERT_EQ (1u, e.targets.size());
+        EXPECT_EQ (juce::String ("a & b's"), e.targets[0]->name);
+        EXPECT_EQ (juce::String ("AB"), e.targets[0]->output);
+        ASSERT_EQ (1, e.getNumPatches());
+        EXPECT_EQ (juce::String::fromUTF8 ("<\xc3\xa9>"), e.getPatch (0)->name);
+        EXPECT_EQ (juce::String ("x\ny"), e.getPatch (0)->comment);
+        EXPECT_TRUE (e.getPatch (0)->controls.empty());
+    }
 }
 
 TEST_F (FileFormatTest, NamesOtherThanTheRootAreMatchedIgnoringCase)
