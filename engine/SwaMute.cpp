@@ -101,7 +101,34 @@ void SwaMute::setPatchNumber (int number)
     }
 }
 
+namespace
+{
+/** The id under which the control at the end of the control's link chain stands in its own
+    patch; the control's own id when it is no link or its chain loops. */
+int idOfEffectiveControl (const SwControlCfg& control, int id)
+{
+    const auto* effective = control.getEffectiveControl();
+
+    for (const auto* step = &control; step != effective; step = step->linkControl)
+        if (step->linkControl == effective)
+            return step->linkPatch != nullptr ? step->linkPatch->getControlId (effective) : -1;
+
+    return id;
+}
+} // namespace
+
 SwControlCfg* SwaMute::getPedalControl() const
 {
-    return patch != nullptr ? patch->getControl (pedal) : nullptr;
+    if (patch == nullptr || ! SwPatch::isPedalId (pedal))
+        return nullptr;
+
+    auto* control = patch->getControl (pedal);
+
+    // Muting performs the muted control's state, so a footswitch reached here (named directly
+    // or at the end of a pedal's links, which only a file can make) could perform this very
+    // action again, without end. Only a pedal's states are performed; they hold no mutes.
+    if (control == nullptr || ! SwPatch::isPedalId (idOfEffectiveControl (*control, pedal)))
+        return nullptr;
+
+    return control;
 }

@@ -20,6 +20,9 @@ public:
     SwAction* clone() const override;
     void setPatchNumber (int number) override;
 
+    /** The patch's control under `pedal` when it is a pedal control, also after its links are
+        followed; null otherwise, and the mute then has no effect and is reported as a broken
+        reference when a document is read. */
     SwControlCfg* getPedalControl() const;
 
     static const char* const typeNameText; // "mute expression pedal"

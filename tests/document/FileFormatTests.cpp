@@ -566,6 +566,52 @@ TEST_F (FileFormatTest, UnresolvedGoToKeepsItsNumberWhenSavedAgain)
     EXPECT_TRUE (documentText().contains (" patch=\"9\""));
 }
 
+TEST_F (FileFormatTest, AMuteThatReachesAFootswitchHasNoEffectAndIsReported)
+{
+    // Muting performs the muted control's state; a footswitch whose state mutes itself would
+    // do so without end.
+    const auto mute = [] (int pedal) {
+        return "<state label=\"\" color=\"ffffffff\"><mute comment=\"\"" + conditions() + " patch=\"0\" pedal=\""
+               + juce::String (pedal) + "\" switch=\"1\"/></state>";
+    };
+
+    struct Case
+    {
+        const char* name;
+        int pedal;
+        juce::String items;
+        int reports;
+    };
+
+    const Case cases[] {
+        { "a footswitch muting itself, met while the initial states are applied", 3, itemXml (3, mute (3) + mute (3)), 2 },
+        { "a pedal linked to the footswitch that mutes it", 11, itemXml (3, mute (11) + mute (11)) + itemXml (11, {}, "linked=\"1\" link_patch=\"0\" link_control=\"3\""), 0 },
+        { "a footswitch muting itself, met at its release", 3, itemXml (3, mute (3)), 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        questions.asked.clear();
+
+        const auto result = loadText (documentWith (patchXml ("A", c.items)));
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        ASSERT_EQ ((size_t) c.reports, messages().size());
+        if (c.reports > 0)
+        {
+            EXPECT_EQ (juce::String ("Action <mute expression pedal> of state <#1> of control <footswitch 3> of patch <0. A> cannot find its target."),
+                       messages()[0]);
+        }
+
+        auto& e = engine();
+        e.handleFootswitch (3, 1);
+        e.handleFootswitch (3, 0);
+        EXPECT_FALSE (e.getPatch (0)->getControl (3)->isMuted());
+        EXPECT_TRUE (documentText().contains ("pedal=\"" + juce::String (c.pedal) + "\" switch=\"1\""))
+            << "the file's mute is written back as it was read";
+    }
+}
+
 TEST_F (FileFormatTest, TooManyPatchesAreRefused)
 {
     juce::MemoryOutputStream patches;
