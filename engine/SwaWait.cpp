@@ -42,13 +42,32 @@ void SwaWait::createPropertyComponents (juce::Array<juce::PropertyComponent*>& r
     SwExecutionStage::createPropertyComponents (rows);
 }
 
+namespace
+{
+SwaWait::WaitFunction& installedWaitFunction()
+{
+    static SwaWait::WaitFunction function;
+    return function;
+}
+} // namespace
+
+SwaWait::WaitFunction SwaWait::setWaitFunction (WaitFunction function)
+{
+    std::swap (installedWaitFunction(), function);
+    return function;
+}
+
 void SwaWait::perform (juce::uint8 value)
 {
     if (! isStage (value) || delay == 0)
         return;
 
     const int milliseconds = juce::jmin ((int) delay, maxDelay);
-    juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds);
+
+    if (const auto& wait = installedWaitFunction())
+        wait (milliseconds);
+    else
+        juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds);
 }
 
 SwAction* SwaWait::clone() const

@@ -3,6 +3,8 @@
 #include "engine/SwAction.h"
 #include "engine/SwExecutionStage.h"
 
+#include <functional>
+
 /** Footswitch: holds up the following actions of the state for a number of milliseconds. */
 class SwaWait : public SwAction, public SwExecutionStage
 {
@@ -18,6 +20,15 @@ public:
 
     /** Limited to 0..maxDelay. */
     void setDelay (int milliseconds);
+
+    /** How a wait passes its time. By default the calling thread sleeps until the millisecond
+        counter has moved on by the delay. */
+    using WaitFunction = std::function<void (int milliseconds)>;
+
+    /** Installs another way for waits to pass their time (one that need not sleep, for fuzz
+        targets and tests); an empty function puts sleeping back. Install it while no state is
+        being performed. Returns the function it replaces. */
+    static WaitFunction setWaitFunction (WaitFunction function);
 
     static constexpr int maxDelay = 9999;
     static const char* const typeNameText; // "wait"

@@ -15,6 +15,7 @@
 #include "engine/SwamSysExFixed.h"
 #include "support/EngineRig.h"
 #include "support/MidiTestUtils.h"
+#include "support/RecordedWaits.h"
 
 #include <cmath>
 
@@ -509,15 +510,43 @@ TEST (WaitAction, DelayIsLimitedAndWaitsOnItsStageOnly)
     wait.setDelay (-5);
     EXPECT_EQ (wait.delay, 0);
 
-    auto elapsed = [&] (juce::uint8 value) {
-        const auto start = juce::Time::getMillisecondCounter();
-        wait.perform (value);
-        return (int) (juce::Time::getMillisecondCounter() - start);
-    };
+    RecordedWaits waits;
+    wait.perform (1);
+    EXPECT_TRUE (waits.delays.empty()) << "a delay of 0 does not wait";
 
-    EXPECT_LT (elapsed (1), 20) << "a delay of 0 does not wait";
     wait.setDelay (60);
     wait.stage = 0;
-    EXPECT_LT (elapsed (1), 40);
-    EXPECT_GE (elapsed (0), 55);
+    wait.perform (1);
+    EXPECT_TRUE (waits.delays.empty()) << "nor does a wait at the other edge";
+    wait.perform (0);
+    EXPECT_EQ (waits.delays, std::vector<int> { 60 });
+
+    // A file cannot hold the pedalboard up longer than the editor allows.
+    wait.delay = 65535;
+    wait.perform (0);
+    EXPECT_EQ (waits.delays.back(), SwaWait::maxDelay);
+}
+
+TEST_F (ActionRigTest, WaitHoldsUpTheRestOfItsState)
+{
+    auto* before = place (1, new SwamCCFixed());
+    before->controller = 1;
+    place (1, new SwaWait())->setDelay (60);
+    auto* after = place (1, new SwamCCFixed());
+    after->controller = 2;
+
+    {
+        std::vector<juce::String> sentAtTheWait;
+        RecordedWaits waits ([&] (int) { sentAtTheWait.push_back (sent()); });
+        rig.engine->handleFootswitch (1, 1);
+        EXPECT_EQ (sentAtTheWait, std::vector<juce::String> { "B20100" });
+        EXPECT_EQ (sent(), "B20100, B20200");
+    }
+
+    // Really waiting: the same order, and not sooner than the delay.
+    rig.clearSent();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    rig.engine->handleFootswitch (1, 1);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 55.0);
+    EXPECT_EQ (sent(), "B20100, B20200");
 }
