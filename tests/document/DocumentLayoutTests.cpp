@@ -92,7 +92,7 @@ void addVariedPatches (SwEngine& engine, int count)
                     auto* mute = addAction (*control, new SwaMute(), s);
                     mute->setPatchNumber (first + (p * 3) % count);
                     mute->pedal = 11 + p % 2;
-                    addAction (*control, new SwamSysExFixed(), s)->holder.setSequence ("F0 41 10 42 F7");
+                    EXPECT_TRUE (addAction (*control, new SwamSysExFixed(), s)->holder.setSequence ("41 10 42 $ 12 7F ="));
                     addAction (*control, new SwamAllNotesOff(), s);
                 }
                 else
@@ -102,8 +102,8 @@ void addVariedPatches (SwEngine& engine, int count)
                     cc->maxValue = 255;
                     addAction (*control, new SwamChannelPressure(), s)->minValue = 3;
                     auto* sysex = addAction (*control, new SwamSysExContinuos(), s);
-                    sysex->holder.setDatumSize (1 + p % 2);
-                    sysex->holder.setSequence ("41 10 42 12 $ 40 00 * =");
+                    EXPECT_TRUE (sysex->holder.setDatumSize (1 + p % 2));
+                    EXPECT_TRUE (sysex->holder.setSequence ("41 10 42 12 $ 40 00 * ="));
                     sysex->maxValue = 16383;
                 }
             }
@@ -123,18 +123,20 @@ TEST_F (DocumentLayoutTest, TextAndFileAreThoseOfTheWholeTreeLaidOutAtOnce)
     {
         const char* name;
         std::function<void (SwEngine&)> build;
+        bool sequences; // whether the document holds the sysex sequences of the varied patches
     };
 
     const std::vector<Case> cases {
-        { "no patch", [] (SwEngine& e) { e.reset (true, true, true); } },
-        { "one empty patch", [] (SwEngine&) {} },
+        { "no patch", [] (SwEngine& e) { e.reset (true, true, true); }, false },
+        { "one empty patch", [] (SwEngine&) {}, false },
         { "patches whose attributes wrap",
           [] (SwEngine& e) {
               for (int i = 1; i < 6; ++i)
                   addPatch (e, juce::String::repeatedString ("name ", i * 6))->comment = juce::String::repeatedString ("x", i * 20);
-          } },
-        { "every kind of element", [] (SwEngine& e) { addVariedPatches (e, 5); } },
-        { "a document larger than zlib's buffers", [] (SwEngine& e) { addVariedPatches (e, 60); } },
+          },
+          false },
+        { "every kind of element", [] (SwEngine& e) { addVariedPatches (e, 5); }, true },
+        { "a document larger than zlib's buffers", [] (SwEngine& e) { addVariedPatches (e, 60); }, true },
     };
 
     for (const auto& c : cases)
@@ -146,6 +148,7 @@ TEST_F (DocumentLayoutTest, TextAndFileAreThoseOfTheWholeTreeLaidOutAtOnce)
 
         const auto expected = wholeTreeText (engine());
         EXPECT_EQ (expected, documentText());
+        EXPECT_EQ (c.sequences, expected.contains ("sequence=\"41 10 42 $ 12 7F =\"") && expected.contains ("sequence=\"41 10 42 12 $ 40 00 * =\""));
         EXPECT_TRUE (SwDocumentFile::createDocumentData() == deflate (expected, SwDocumentFile::compressionLevel));
     }
 }

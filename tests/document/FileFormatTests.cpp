@@ -362,9 +362,28 @@ TEST_F (FileFormatTest, InflatingStopsAtTheSizeLimit)
     EXPECT_TRUE (SwDocumentFile::decodeDocumentData (bomb, inflated - 500).isEmpty());
     EXPECT_GT ((size_t) SwDocumentFile::decodeDocumentData (bomb, inflated).getNumBytesAsUTF8(), inflated - 200);
 
-    // The limit of a real load leaves room for the largest documents the program writes.
-    EXPECT_GE (SwDocumentFile::maxTextSize, (size_t) 256 * 1024 * 1024);
-    EXPECT_GE (SwDocumentFile::maxFileSize, (juce::int64) SwDocumentFile::maxTextSize);
+    // A real load holds to its limit, however well-formed what comes first: a document padded
+    // with zero bytes loads (the text ends at the first), and the same padded beyond the limit
+    // is refused before any of it is read. The block is mapped, not touched, beyond the document.
+    const auto document = documentWith (patchXml ("Padded"));
+    for (const size_t size : { (size_t) document.getNumBytesAsUTF8() + 4096, SwDocumentFile::maxTextSize + 1 })
+    {
+        juce::MemoryBlock padded (size, true);
+        padded.copyFrom (document.toRawUTF8(), 0, document.getNumBytesAsUTF8());
+        const auto result = SwDocumentFile::loadFromData (padded, false);
+
+        if (size > SwDocumentFile::maxTextSize)
+        {
+            EXPECT_EQ (juce::String ("This is not a valid Solewise document."), result.getErrorMessage());
+            EXPECT_EQ (juce::String ("Padded"), engine().getPatch (0)->name) << "the document in memory stays";
+        }
+        else
+        {
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (juce::String ("Padded"), engine().getPatch (0)->name);
+            engine().getPatch (0)->name = "Padded";
+        }
+    }
 }
 
 TEST_F (FileFormatTest, WellFormedVariationsOfTheTextAreAccepted)

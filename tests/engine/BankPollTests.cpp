@@ -29,19 +29,20 @@ protected:
 
 TEST_F (BankPoll, ChoosingAllBanksAgainDoesNotRestartThePoll)
 {
-    engine.setReferenceBank (SwEngine::allBanks);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    if (requests().isNotEmpty()) // the first tick is due 400 ms after the start
-        GTEST_SKIP() << "the message loop overslept the first tick; nothing to judge";
-
-    const auto secondChoice = juce::Time::getMillisecondCounterHiRes();
+    // Chosen again every 50 ms, a poll that each choice restarted would never come due (its
+    // period is 400 ms); one left running keeps its own pace.
+    auto count = [&] { return rig.ports->getSent (rig.fcbOut).size(); };
     engine.setReferenceBank (SwEngine::allBanks);
 
-    ASSERT_TRUE (miditest::pumpUntil ([&] { return requests().isNotEmpty(); }, 2000));
-    // Timers never fire early: a restarted poll could not tick within 400 ms of the second choice.
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - secondChoice, 395.0);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 4000.0;
+    while (count() < 2 && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        engine.setReferenceBank (SwEngine::allBanks);
+    }
+
+    EXPECT_GE (count(), 2u);
     EXPECT_EQ (requests().upToFirstOccurrenceOf (",", false, false), bankRequestBytes);
-
     engine.setReferenceBank (0);
 }
 

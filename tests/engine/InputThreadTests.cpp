@@ -64,10 +64,10 @@ TEST_F (InputThread, EverythingDeliveredBeforeASwitchTookEffect)
 
 TEST_F (InputThread, ClosingAnInputWhoseMessageWaitsForTheLockDoesNotHang)
 {
-    // The message thread does not run its loop here, so the input's thread stays waiting
-    // for the message-manager lock; the sleep only gives it time to get there.
+    // The message thread does not run its loop here, so the input's thread, once inside the
+    // engine's callback, stays waiting there for the message-manager lock.
     rig.ports->play (rig.fcbIn, juce::MidiMessage::noteOn (1, 3, (juce::uint8) 100));
-    juce::Thread::sleep (50);
+    ASSERT_TRUE (rig.ports->waitUntilDelivering (rig.fcbIn));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     rig.engine->setMidiInput ("Other", 1);
@@ -82,7 +82,7 @@ TEST_F (InputThread, ClosingAnInputWhoseMessageWaitsForTheLockDoesNotHang)
 TEST_F (InputThread, DeletingTheEngineWhileAMessageWaitsDoesNotHang)
 {
     rig.ports->play (rig.fcbIn, juce::MidiMessage::controllerEvent (1, 1, 64));
-    juce::Thread::sleep (50); // as above: the delivery is now waiting for the lock
+    ASSERT_TRUE (rig.ports->waitUntilDelivering (rig.fcbIn)); // as above: waiting for the lock
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     recreateEngine();

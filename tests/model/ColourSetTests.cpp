@@ -62,12 +62,14 @@ TEST_F (ColourSetTest, ResetRepaintsElementsWhoseColourIsNotInTheSet)
     control->colour = odd;
     control->getOwnStates()[0]->colour = red;
     control->getOwnStates()[1]->colour = odd;
+    engine->setNavigationColour (odd); // in no default set, so a visit would repaint it
     engine->resetColourSet (&engine->controlColours);
     engine->resetColourSet (&engine->stateColours);
     EXPECT_EQ (control->colour, 0xFFFFFFFFu);
     EXPECT_EQ (control->getOwnStates()[0]->colour, red);
     EXPECT_EQ (control->getOwnStates()[1]->colour, 0xFFFFFFFFu);
-    EXPECT_EQ (engine->navigationPatch.getControl (10)->colour, engine->navigationColour) << "the navigation patch is not repainted";
+    ASSERT_NE (engine->navigationPatch.getControl (10), nullptr);
+    EXPECT_EQ (engine->navigationPatch.getControl (10)->colour, odd) << "the navigation patch is not repainted";
 }
 
 TEST_F (ColourSetTest, AddingAndRemovingColours)

@@ -219,10 +219,23 @@ TEST (ControlStates, GettersCopeWithAControlWithoutStates)
     EXPECT_FALSE (control.isConditionSource());
     control.setCurrentStateIndex (0);
     EXPECT_EQ (control.getCurrentStateIndex(), 0);
+
+    // Events still keep the value, and nothing advances.
     control.handleEvent (1, 1);
+    EXPECT_EQ (control.getCurrentValue(), 1);
     control.handleEvent (1, 0);
+    EXPECT_EQ (control.getCurrentValue(), 0);
+    EXPECT_EQ (control.getCurrentStateIndex(), 0);
+
+    control.initState = 2;
     control.applyInitialState();
+    EXPECT_EQ (control.initState, 0) << "an initial state beyond the states falls back to the first";
+    EXPECT_EQ (control.getCurrentStateIndex(), 0);
+
+    control.initValue = 77;
     control.applyInitialValue();
+    EXPECT_EQ (control.getCurrentValue(), 77);
+
     control.setMuted (true);
     EXPECT_TRUE (control.isMuted());
 }
@@ -553,9 +566,19 @@ TEST (PatchReading, AnUnlinkedItemWithoutStatesGetsOneBlankState)
     ASSERT_EQ (plain->getNumStates(), 1);
     EXPECT_EQ (plain->getCurrentState()->label, "");
     EXPECT_EQ (plain->getCurrentState()->colour, 0xFFFFFFFFu);
+    EXPECT_TRUE (plain->getCurrentState()->actions.empty());
+
+    // The blank state is performed like any other: the press and release keep their value,
+    // and one state does not advance.
     plain->handleEvent (2, 1);
+    EXPECT_EQ (plain->getCurrentValue(), 1);
     plain->handleEvent (2, 0);
+    EXPECT_EQ (plain->getCurrentValue(), 0);
+    EXPECT_EQ (plain->getCurrentStateIndex(), 0);
+    EXPECT_EQ (plain->initState, 3);
     plain->applyInitialState();
+    EXPECT_EQ (plain->initState, 0) << "the initial state read, 3, names no state";
+    EXPECT_EQ (plain->getCurrentStateIndex(), 0);
 
     auto* linked = patch.getControl (3);
     EXPECT_EQ (linked->getNumStates(), 0) << "a link has no states of its own";
