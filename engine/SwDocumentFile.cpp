@@ -18,11 +18,8 @@ const char* const SwDocumentFile::unableToReadMessage = "Unable to read ";
 const char* const SwDocumentFile::invalidDocumentMessage = "This is not a valid ";
 const char* const SwDocumentFile::invalidDocumentEnd = " document.";
 const char* const SwDocumentFile::newerVersionMessage = "This document was produced with a newer version of ";
-const char* const SwDocumentFile::tooManyPatchesMessage = "A document holds at most 65531 patches; this one would hold more.";
+const char* const SwDocumentFile::tooManyPatchesMessage = "A document holds at most 32767 patches; this one would hold more.";
 const char* const SwDocumentFile::unableToWriteMessage = "Unable to write ";
-
-/** Patch numbers from 65531 up name the navigation functions. */
-static constexpr size_t swFileMaxPatches = 65531;
 
 juce::String SwDocumentFile::getUnableToReadText (const juce::File& file)
 {
@@ -674,6 +671,7 @@ bool swFileWriteDocument (juce::OutputStream& out)
 {
     const auto* engine = SwEngine::getInstance (true);
     const juce::XmlElement::TextFormat format;
+    const SwEngine::PatchNumbering numbering (*engine);
 
     juce::XmlElement root (SwDocumentFile::rootTag);
     root.setAttribute (SwDocumentFile::versionAttribute, SwDocumentFile::currentVersion);
@@ -831,7 +829,7 @@ juce::Result SwDocumentFile::loadFromData (const juce::MemoryBlock& data, bool m
     auto* engine = SwEngine::getInstance (true);
     const size_t present = merge ? engine->patches.size() : 0;
 
-    if (present + swFileCountPatches (*patches) > swFileMaxPatches)
+    if (present + swFileCountPatches (*patches) > (size_t) SwEngine::maxPatches)
         return juce::Result::fail (tooManyPatchesMessage);
 
     documentVersion = version;

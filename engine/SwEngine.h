@@ -11,6 +11,7 @@
 
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class CMidiDevices;
@@ -79,6 +80,10 @@ public:
     SwPatch* getPatchForMode (int forMode);
     SwControlCfg* getDisplayedControl (int id);
     juce::uint16 addPatch (SwPatch* patch);
+
+    /** The most patches a document holds: a patch's number is a 16-bit signed index in the
+        engine's searches (indexOfPatch), and the editor's "new" stops there too. */
+    static constexpr int maxPatches = 32767;
     void swapPatches (int a, int b);
     int getNumPatches() const { return (int) patches.size(); }
 
@@ -140,6 +145,24 @@ public:
     bool deleteControls (SwControlCfg* control);
     bool deleteTarget (juce::uint16 index);
     juce::int16 indexOfPatch (const SwPatch* patch) const;
+
+    /** While one lives, indexOfPatch finds patches in a table made once from the patch list
+        instead of searching the list: a save asks for the number of every patch that a go-to,
+        a mute or a link refers to, and in a large document those lie anywhere. The patch list
+        must not change meanwhile. */
+    class PatchNumbering
+    {
+    public:
+        explicit PatchNumbering (const SwEngine& engine);
+        ~PatchNumbering();
+
+    private:
+        const SwEngine& engine;
+        std::unordered_map<const SwPatch*, juce::int16> numbers;
+        const std::unordered_map<const SwPatch*, juce::int16>* previous;
+
+        JUCE_DECLARE_NON_COPYABLE (PatchNumbering)
+    };
     SwPatch* findPatchOfControl (const SwControlCfg* control) const;
     SwControlCfg* findControlOfState (const SwControlState* state) const;
     SwControlState* findStateOfAction (const SwAction* action) const;
@@ -255,6 +278,9 @@ private:
 
     /** The patch where the last search of indexOfPatch and the find* functions succeeded. */
     mutable size_t searchHint = 0;
+
+    /** The table of the PatchNumbering alive, if any. */
+    mutable const std::unordered_map<const SwPatch*, juce::int16>* patchNumbers = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SwEngine)
 };

@@ -453,10 +453,31 @@ static size_t swModelFindPatchIndex (const std::vector<SwPatch*>& patches, size_
     return count;
 }
 
+SwEngine::PatchNumbering::PatchNumbering (const SwEngine& owner) : engine (owner), previous (owner.patchNumbers)
+{
+    numbers.reserve (engine.patches.size());
+
+    for (size_t i = 0; i < engine.patches.size() && i <= (size_t) maxPatches; ++i)
+        numbers.emplace (engine.patches[i], (juce::int16) i);
+
+    engine.patchNumbers = &numbers;
+}
+
+SwEngine::PatchNumbering::~PatchNumbering()
+{
+    engine.patchNumbers = previous;
+}
+
 juce::int16 SwEngine::indexOfPatch (const SwPatch* patch) const
 {
     if (patch == nullptr)
         return -1;
+
+    if (patchNumbers != nullptr)
+    {
+        const auto it = patchNumbers->find (patch);
+        return it != patchNumbers->end() ? it->second : (juce::int16) -1;
+    }
 
     const auto index = swModelFindPatchIndex (patches, searchHint, [patch] (const SwPatch* p) { return p == patch; });
     return index < patches.size() ? (juce::int16) index : (juce::int16) -1;

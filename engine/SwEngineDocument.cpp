@@ -33,9 +33,6 @@ static const char* const swDocOfControlText = "> of control <";
 static const char* const swDocOfPatchText = "> of patch <";
 
 
-/** The most patches a document can hold: the numbers from 65531 up name navigation functions. */
-static constexpr size_t swDocMaxPatches = 65531;
-
 void SwEngine::reset (bool clearHistory, bool clearPatches, bool clearTargets)
 {
     if (clearHistory)
@@ -143,8 +140,9 @@ bool SwEngine::readTargetsXml (bool append, const juce::XmlElement& element)
             continue;
 
         // The target is owned by the list before it reads, so a failed read leaves nothing
-        // behind that its caller does not discard.
-        auto* target = new SwTarget (makeUniqueTargetName(), {}, 1);
+        // behind that its caller does not discard. It needs no name of its own: it reads one
+        // at once, or the whole document is discarded.
+        auto* target = new SwTarget ({}, {}, 1);
         targets.push_back (target);
 
         if (! target->readXml (*child))
@@ -164,6 +162,7 @@ juce::XmlElement* SwEngine::createPatchesFrameXml() const
 juce::XmlElement* SwEngine::createPatchesXml() const
 {
     auto* element = createPatchesFrameXml();
+    const PatchNumbering numbering (*this);
 
     // Written in list order, so that each patch's references are found near it; attached by
     // prepending, since addChildElement walks the whole list each time.
@@ -205,7 +204,7 @@ bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
         if (! SwXml::hasTag (*child, SwPatch::xmlTag))
             continue;
 
-        if (patches.size() >= swDocMaxPatches)
+        if (patches.size() >= (size_t) maxPatches)
             return false;
 
         auto* patch = new SwPatch();
@@ -223,6 +222,13 @@ bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
 
 void SwEngine::checkLinks (juce::uint16 firstPatch)
 {
+    // Links first, without a word: a mute is judged by the control at the end of its pedal's
+    // links, which may come after the mute in the document.
+    for (size_t p = firstPatch; p < patches.size(); ++p)
+        for (auto& [id, control] : patches[p]->controls)
+            if (control->linked)
+                control->resolveLink();
+
     for (size_t p = firstPatch; p < patches.size(); ++p)
     {
         auto* patch = patches[p];

@@ -14,12 +14,29 @@ static const juce::String modelTargetNamePrefix ("target #");
 
 juce::String SwEngine::makeUniqueTargetName() const
 {
-    for (int number = 1;; ++number)
+    // The numbers in use, taken once: of n targets at most n numbers are taken, so one of
+    // 1..n+1 is free, and searching the list for every number tried took cubic time to
+    // load a document of targets named as the program names them.
+    std::vector<bool> taken (targets.size() + 2, false);
+    const auto prefixLength = modelTargetNamePrefix.length();
+
+    for (const auto* target : targets)
     {
-        const auto name = modelTargetNamePrefix + juce::String (number);
-        if (isTargetNameFree (name))
-            return name;
+        if (! target->name.startsWith (modelTargetNamePrefix))
+            continue;
+
+        const auto digits = target->name.substring (prefixLength);
+        if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits[0] == '0' || digits.length() > 9)
+            continue;
+
+        const auto number = (size_t) digits.getLargeIntValue();
+        if (number < taken.size())
+            taken[number] = true;
     }
+
+    for (size_t number = 1;; ++number)
+        if (! taken[number])
+            return modelTargetNamePrefix + juce::String ((juce::int64) number);
 }
 
 juce::StringArray SwEngine::getOutputDeviceNames() const

@@ -516,6 +516,26 @@ TEST_F (FileFormatTest, VersionOneBuildsItsTargetsFromTheActions)
     EXPECT_EQ (saved, documentText());
 }
 
+TEST_F (FileFormatTest, ManyTargetsNamedAsTheProgramNamesThemLoadAtOnce)
+{
+    // Named "target #k", as the program names its new targets, 2000 of them once took minutes.
+    juce::MemoryOutputStream targets;
+    targets << "<targets>";
+    for (int i = 1; i <= 2000; ++i)
+        targets << "<target name=\"target #" << i << "\" output=\"Synth\" channel=\"1\"/>";
+    targets << "</targets>";
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto result = loadText (documentWith (patchXml ("A"), "0", targets.toString()));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    ASSERT_EQ (2000u, engine().targets.size());
+    EXPECT_EQ (juce::String ("target #1"), engine().targets.front()->name);
+    EXPECT_EQ (juce::String ("target #2000"), engine().targets.back()->name);
+    EXPECT_EQ (juce::String ("target #2001"), engine().makeUniqueTargetName());
+}
+
 TEST_F (FileFormatTest, ConditionOfMinusOneReadsAsAnyState)
 {
     juce::String conditionsText;
@@ -604,7 +624,7 @@ TEST_F (FileFormatTest, AMuteThatReachesAFootswitchHasNoEffectAndIsReported)
 
     const Case cases[] {
         { "a footswitch muting itself, met while the initial states are applied", 3, itemXml (3, mute (3) + mute (3)), 2 },
-        { "a pedal linked to the footswitch that mutes it", 11, itemXml (3, mute (11) + mute (11)) + itemXml (11, {}, "linked=\"1\" link_patch=\"0\" link_control=\"3\""), 0 },
+        { "a pedal linked to the footswitch that mutes it", 11, itemXml (3, mute (11) + mute (11)) + itemXml (11, {}, "linked=\"1\" link_patch=\"0\" link_control=\"3\""), 2 },
         { "a footswitch muting itself, met at its release", 3, itemXml (3, mute (3)), 1 },
     };
 
@@ -616,11 +636,8 @@ TEST_F (FileFormatTest, AMuteThatReachesAFootswitchHasNoEffectAndIsReported)
         const auto result = loadText (documentWith (patchXml ("A", c.items)));
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         ASSERT_EQ ((size_t) c.reports, messages().size());
-        if (c.reports > 0)
-        {
-            EXPECT_EQ (juce::String ("Action <mute expression pedal> of state <#1> of control <footswitch 3> of patch <0. A> cannot find its target."),
-                       messages()[0]);
-        }
+        EXPECT_EQ (juce::String ("Action <mute expression pedal> of state <#1> of control <footswitch 3> of patch <0. A> cannot find its target."),
+                   messages()[0]);
 
         auto& e = engine();
         e.handleFootswitch (3, 1);
@@ -631,19 +648,52 @@ TEST_F (FileFormatTest, AMuteThatReachesAFootswitchHasNoEffectAndIsReported)
     }
 }
 
-TEST_F (FileFormatTest, TooManyPatchesAreRefused)
+TEST_F (FileFormatTest, ADocumentHoldsAtMost32767Patches)
 {
-    juce::MemoryOutputStream patches;
-    for (int i = 0; i < 40000; ++i)
-        patches << "<patch name=\"\" level=\"0\" color=\"0\" comment=\"\"/>";
-    const auto text = documentWith (patches.toString());
+    // The first patch reaches the last through a go-to, a mute and a link.
+    const juce::String last (SwEngine::maxPatches - 1);
+    const auto reaching = "<state label=\"\" color=\"ffffffff\"><goto comment=\"\"" + conditions() + " patch=\"" + last
+                          + "\"/><mute comment=\"\"" + conditions() + " patch=\"" + last + "\" pedal=\"11\" switch=\"1\"/></state>";
+    const auto pedal = "<state label=\"\" color=\"ffffffff\"><chp comment=\"\"" + conditions() + " target=\"t\" min_value=\"0\" max_value=\"1\"/></state>";
 
-    ASSERT_TRUE (loadText (text).wasOk());
-    ASSERT_EQ (40000, engine().getNumPatches());
+    auto documentOf = [&] (int numPatches) {
+        juce::MemoryOutputStream patches;
+        patches << patchXml ("First", itemXml (1, reaching) + itemXml (12, {}, "linked=\"1\" link_patch=\"" + last + "\" link_control=\"11\""));
+        for (int i = 2; i < numPatches; ++i)
+            patches << "<patch name=\"\" level=\"0\" color=\"ffe3e3e3\" comment=\"\"/>";
+        patches << patchXml ("Last", itemXml (11, pedal));
+        return documentWith (patches.toString());
+    };
 
-    const auto result = loadText (text, true);
-    EXPECT_EQ (juce::String (SwDocumentFile::tooManyPatchesMessage), result.getErrorMessage());
-    EXPECT_EQ (40000, engine().getNumPatches());
+    ASSERT_TRUE (loadText (documentOf (SwEngine::maxPatches)).wasOk());
+    EXPECT_TRUE (messages().empty());
+    ASSERT_EQ (SwEngine::maxPatches, engine().getNumPatches());
+    auto* reached = engine().getPatch (SwEngine::maxPatches - 1);
+    const auto& actions = engine().getPatch (0)->getControl (1)->getOwnStates()[0]->actions;
+    EXPECT_EQ (reached, dynamic_cast<SwaGoTo&> (*actions[0]).patch);
+    EXPECT_EQ (reached->getControl (11), dynamic_cast<SwaMute&> (*actions[1]).getPedalControl());
+    EXPECT_EQ (reached->getControl (11), engine().getPatch (0)->getControl (12)->linkControl);
+
+    const auto text = documentText();
+    EXPECT_TRUE (text.contains (" patch=\"" + last + "\"/>"));
+    EXPECT_TRUE (text.contains (" patch=\"" + last + "\" pedal=\"11\""));
+    EXPECT_TRUE (text.contains ("link_patch=\"" + last + "\""));
+
+    ScratchFolder scratch;
+    const auto file = scratch.file ("largest.slw");
+    ASSERT_TRUE (SwDocumentFile::save (file).wasOk());
+    engine().reset (true, true, true);
+    engine().newDocument();
+    ASSERT_TRUE (SwDocumentFile::load (file, false).wasOk());
+    EXPECT_EQ (text, documentText());
+
+    // One more, in a file or by a merge, is refused and changes nothing.
+    const auto tooMany = loadText (documentOf (SwEngine::maxPatches + 1));
+    EXPECT_EQ (juce::String ("A document holds at most 32767 patches; this one would hold more."), tooMany.getErrorMessage());
+    const auto merged = loadText (documentWith (patchXml ("One more")), true);
+    EXPECT_EQ (juce::String (SwDocumentFile::tooManyPatchesMessage), merged.getErrorMessage());
+    EXPECT_EQ (text, documentText());
+    EXPECT_TRUE (messages().empty());
 }
 
 //==============================================================================

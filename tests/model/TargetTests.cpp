@@ -40,6 +40,37 @@ TEST_F (TargetTest, NewTargetsGetTheFirstFreeNumber)
     EXPECT_TRUE (rig.engine->isTargetNameFree ("Mine"));
 }
 
+TEST_F (TargetTest, TheFirstFreeNumberIsFoundByExactNames)
+{
+    struct Case
+    {
+        juce::StringArray names;
+        const char* expected;
+    };
+
+    juce::StringArray counted;
+    for (int i = 2000; i >= 1; --i)
+        counted.add ("target #" + juce::String (i));
+
+    const Case cases[] {
+        { { "target #2", "target #3" }, "target #1" },
+        { { "target #01", "Target #1", "target #1 ", "target 1", "target #+1" }, "target #1" },
+        { { "target #0", "target #1" }, "target #2" },
+        { { "target #1", "target #99999999999999999999", "target #2" }, "target #3" },
+        { counted, "target #2001" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.names.joinIntoString (", ").substring (0, 80));
+        rig.engine->reset (false, false, true);
+        for (const auto& name : c.names)
+            rig.engine->targets.push_back (new SwTarget (name, {}, 1));
+
+        EXPECT_EQ (rig.engine->makeUniqueTargetName(), c.expected);
+    }
+}
+
 TEST_F (TargetTest, DeviceListShowsPresentDevicesThenTheMissingOnes)
 {
     rig.ports->plugOutput ("B");
