@@ -1,8 +1,12 @@
-// Writes and reads back two large documents and sets the times beside the floor that JUCE
-// alone needs for the same file: for loading, inflating and parsing the text without building
-// anything; for saving, laying out the same XML tree and compressing it.
+// Writes and reads back large documents and times each save and load paired, in the same run,
+// with the floor that the same bytes cost without the program's model: for loading, inflating
+// the file with zlib alone, inflating it and parsing it with pugixml, and inflating and parsing
+// it with JUCE; for saving, JUCE laying out the same XML tree, compressing it and writing the
+// file. Each run times every floor and then the program, so that the ratios compare times taken
+// under the same conditions; min, median and max are printed over the runs, and the peak
+// resident memory of one load of each document beside its text size.
 //
-//   solewise_benchmark [runs] [percent of the documents' patches, 100 by default]
+//   solewise_benchmark [runs, 3 by default] [percent of the documents' patches, 100 by default]
 
 #include "engine/CVirtualMidiPorts.h"
 #include "engine/SwControlCfg.h"
@@ -19,13 +23,22 @@
 #include "engine/SwamNote.h"
 #include "engine/SwamProgramChange.h"
 #include "engine/SwamSysExContinuos.h"
+#include "engine/SwaWait.h"
 #include "framework/CUserQuestions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <pugixml.hpp>
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
+#include <malloc.h>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -44,6 +57,9 @@ public:
 const juce::String targetA = "Main synth";
 const juce::String targetB = "Effects";
 
+/** Targets named as the program names its new ones, which every document of the benchmark holds. */
+constexpr int numberedTargets = 2000;
+
 SwControlState* addState (SwControlCfg& control, const juce::String& label, juce::uint32 colour)
 {
     auto* state = new SwControlState();
@@ -53,16 +69,21 @@ SwControlState* addState (SwControlCfg& control, const juce::String& label, juce
     return state;
 }
 
-/** (a): many patches, each with one footswitch that changes program and goes to the next patch. */
-void buildManyPatches (SwEngine& engine, int numPatches)
+void appendPatches (SwEngine& engine, int numPatches, const juce::String& prefix)
 {
     for (int p = 0; p < numPatches; ++p)
     {
         auto* patch = new SwPatch();
-        patch->name = "Song " + juce::String (p);
+        patch->name = prefix + juce::String (p);
         patch->comment = "verse, chorus & bridge";
         engine.patches.push_back (patch);
     }
+}
+
+/** Many patches, each with one footswitch that changes program and goes to the next patch. */
+void buildManyPatches (SwEngine& engine, int numPatches)
+{
+    appendPatches (engine, numPatches, "Song ");
 
     for (int p = 0; p < numPatches; ++p)
     {
@@ -84,7 +105,52 @@ void buildManyPatches (SwEngine& engine, int numPatches)
     }
 }
 
-/** (b): fewer patches with all twelve controls, two states each, four actions per state. */
+/** A set list played in another order than the document's: each patch's go-to and mute reach
+    a patch anywhere in the document. */
+void buildShuffledSetList (SwEngine& engine, int numPatches)
+{
+    appendPatches (engine, numPatches, "Song ");
+
+    std::vector<int> order ((size_t) numPatches);
+    for (int p = 0; p < numPatches; ++p)
+        order[(size_t) p] = p;
+    std::shuffle (order.begin(), order.end(), std::mt19937 (1010));
+
+    for (int i = 0; i < numPatches; ++i)
+    {
+        const int p = order[(size_t) i];
+        auto* patch = engine.patches[(size_t) p];
+
+        auto* pedal = new SwControlCfg();
+        auto* cc = new SwamCCContinuos();
+        cc->targetName = targetA;
+        cc->controller = 7;
+        addState (*pedal, "", 0xFFFFFFFF)->actions.push_back (cc);
+        patch->addControl (11, pedal);
+
+        auto* control = new SwControlCfg();
+        control->label1 = "Next";
+        auto* state = addState (*control, "", 0xFFFFFFFF);
+
+        auto* pc = new SwamProgramChange();
+        pc->targetName = targetA;
+        pc->program = (juce::uint8) (p % 128);
+        state->actions.push_back (pc);
+
+        auto* goTo = new SwaGoTo();
+        goTo->setPatchNumber (order[(size_t) ((i + 1) % numPatches)]);
+        state->actions.push_back (goTo);
+
+        auto* mute = new SwaMute();
+        mute->setPatchNumber (order[(size_t) ((i + numPatches / 2) % numPatches)]);
+        mute->pedal = 11;
+        state->actions.push_back (mute);
+
+        patch->addControl (1, control);
+    }
+}
+
+/** Fewer patches with all twelve controls, two states each, four actions per state. */
 void buildFullPatches (SwEngine& engine, int numPatches)
 {
     for (int p = 0; p < numPatches; ++p)
@@ -163,7 +229,8 @@ void buildFullPatches (SwEngine& engine, int numPatches)
                     auto* sysex = new SwamSysExContinuos();
                     sysex->targetName = targetB;
                     sysex->holder.setDatumSize (1);
-                    sysex->holder.setSequence ("41 10 42 12 $ 40 00 * =");
+                    if (! sysex->holder.setSequence ("41 10 42 12 $ 40 00 * ="))
+                        std::printf ("  the sysex sequence was refused\n");
                     state->actions.push_back (sysex);
 
                     auto* second = new SwamCCContinuos();
@@ -184,99 +251,234 @@ double timeOnce (const std::function<void()>& work)
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
 
-/** The median of several runs, in milliseconds; the preparation before each run is not timed. */
-double timeMedian (int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
+struct Spread
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        if (prepare)
-            prepare();
-        times.push_back (timeOnce (work));
-    }
-    std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spreadOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return { values.front(), values[values.size() / 2], values.back() };
 }
 
-bool runCase (const char* name, const std::function<void (SwEngine&)>& build, int runs, const juce::File& folder,
-              SilentQuestions& questions)
+/** One timed operation and its floors, measured in turn within each run. */
+struct Paired
+{
+    struct Floor
+    {
+        const char* name;
+        std::function<void()> work;
+        std::vector<double> times, ratios;
+    };
+
+    std::vector<Floor> floors;
+    std::function<void()> prepare, work;
+    std::vector<double> times;
+
+    void run (int runs)
+    {
+        for (int r = 0; r < runs; ++r)
+        {
+            for (auto& floor : floors)
+                floor.times.push_back (timeOnce (floor.work));
+
+            if (prepare)
+                prepare();
+
+            times.push_back (timeOnce (work));
+
+            for (auto& floor : floors)
+                floor.ratios.push_back (times.back() / floor.times.back());
+        }
+    }
+
+    void print (const char* what) const
+    {
+        const auto own = spreadOf (times);
+        std::printf ("  %-4s %-32s %9.1f %9.1f %9.1f ms\n", what, "Solewise", own.min, own.median, own.max);
+
+        for (const auto& floor : floors)
+        {
+            const auto t = spreadOf (floor.times);
+            std::printf ("       floor: %-25s %9.1f %9.1f %9.1f ms\n", floor.name, t.min, t.median, t.max);
+        }
+
+        for (const auto& floor : floors)
+        {
+            const auto q = spreadOf (floor.ratios);
+            std::printf ("       ratio to %-23s %9.2f %9.2f %9.2f\n", floor.name, q.min, q.median, q.max);
+        }
+    }
+};
+
+juce::MemoryBlock readFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+/** Text in a block that grows without clearing what it adds (the system moves large blocks
+    without copying them), as a well-kept reader keeps it. */
+struct TextBuffer
+{
+    ~TextBuffer() { std::free (data); }
+
+    char* data = nullptr;
+    size_t size = 0, capacity = 0;
+};
+
+/** The whole stream inflated by zlib itself; false when it is no whole zlib stream. */
+bool inflateWithZlib (const juce::MemoryBlock& compressed, TextBuffer& text)
+{
+    z_stream stream {};
+    stream.next_in = static_cast<Bytef*> (const_cast<void*> (compressed.getData()));
+    stream.avail_in = (uInt) compressed.getSize();
+
+    if (inflateInit (&stream) != Z_OK)
+        return false;
+
+    int status = Z_OK;
+    while (status == Z_OK)
+    {
+        if (text.size == text.capacity)
+        {
+            text.capacity = juce::jmax ((size_t) 1 << 20, text.capacity * 2, compressed.getSize() * 16);
+            text.data = static_cast<char*> (std::realloc (text.data, text.capacity + 1));
+        }
+
+        stream.next_out = reinterpret_cast<Bytef*> (text.data + text.size);
+        stream.avail_out = (uInt) (text.capacity - text.size);
+        status = inflate (&stream, Z_NO_FLUSH);
+        text.size = (size_t) stream.total_out;
+    }
+
+    inflateEnd (&stream);
+    return status == Z_STREAM_END;
+}
+
+/** Resident memory in kB: the peak since the last reset, or the present. */
+long residentKb (const char* field)
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind (field, 0) == 0)
+            return std::atol (line.c_str() + std::strlen (field));
+    return -1;
+}
+
+void resetPeakResident()
+{
+    std::ofstream ("/proc/self/clear_refs") << "5";
+}
+
+struct Result
+{
+    bool ok = false;
+    int numPatches = 0;
+    double medianLoad = 0, medianSave = 0;
+};
+
+Result runCase (const char* name, const std::function<void (SwEngine&)>& build, int runs, const juce::File& folder,
+                SilentQuestions& questions)
 {
     auto* engine = SwEngine::getInstance (true);
     engine->reset (true, true, true);
 
     engine->targets.push_back (new SwTarget (targetA, {}, 1));
     engine->targets.push_back (new SwTarget (targetB, {}, 2));
+    for (int i = 1; i <= numberedTargets; ++i)
+        engine->targets.push_back (new SwTarget ("target #" + juce::String (i), "Synth " + juce::String (i % 7), (juce::uint8) (1 + i % 16)));
+
     build (*engine);
     engine->currentPatch = 0;
 
-    const auto file = folder.getChildFile (juce::String (name).substring (1, 2) + ".slw");
+    const auto file = folder.getChildFile ("document.slw");
+    const auto floorFile = folder.getChildFile ("floor.slw");
 
-    // Saving: the whole save against JUCE laying out the same tree and compressing the text.
-    const double save = timeMedian (runs, [&] {
-        if (SwDocumentFile::save (file).failed())
-            std::printf ("  save failed\n");
-    });
+    // Saving, against JUCE laying out the same tree, compressing the text and writing the file.
+    auto tree = std::make_unique<juce::XmlElement> (SwDocumentFile::rootTag);
+    tree->setAttribute (SwDocumentFile::versionAttribute, SwDocumentFile::currentVersion);
+    tree->addChildElement (engine->createNavigationXml());
+    tree->addChildElement (engine->createTargetsXml());
+    tree->addChildElement (engine->createPatchesXml());
 
-    auto buildTree = [engine] {
-        auto root = std::make_unique<juce::XmlElement> (SwDocumentFile::rootTag);
-        root->setAttribute (SwDocumentFile::versionAttribute, SwDocumentFile::currentVersion);
-        root->addChildElement (engine->createNavigationXml());
-        root->addChildElement (engine->createTargetsXml());
-        root->addChildElement (engine->createPatchesXml());
-        return root;
-    };
-
-    // What the model's element writers cost before anything is laid out: the share of the save
-    // that the floor does not contain.
-    const double treeOnly = timeMedian (runs, [&] { buildTree().reset(); });
-    auto tree = buildTree();
-
-    size_t textSize = 0;
-    const double saveFloor = timeMedian (runs, [&] {
+    Paired save;
+    save.floors.push_back ({ "JUCE layout, zlib, file", [&] {
         juce::MemoryOutputStream text;
         tree->writeTo (text, juce::XmlElement::TextFormat());
-        textSize = text.getDataSize();
         juce::MemoryOutputStream data;
-        juce::GZIPCompressorOutputStream zlib (data, SwDocumentFile::compressionLevel);
-        zlib.write (text.getData(), text.getDataSize());
-        zlib.flush();
-    });
+        {
+            juce::GZIPCompressorOutputStream zlib (data, SwDocumentFile::compressionLevel);
+            zlib.write (text.getData(), text.getDataSize());
+        }
+        if (! floorFile.replaceWithData (data.getData(), data.getDataSize()))
+            std::printf ("  floor save failed\n");
+    }, {}, {} });
+    save.work = [&] {
+        if (SwDocumentFile::save (file).failed())
+            std::printf ("  save failed\n");
+    };
+    save.run (runs);
     tree.reset();
 
     const auto expected = SwDocumentFile::createDocumentText();
     const int numPatches = engine->getNumPatches();
+    const auto textSize = (double) expected.getNumBytesAsUTF8();
 
-    // Loading: the whole load against reading, inflating and parsing the same file. Freeing the
-    // document that the load replaces is left out, as the floor has nothing to free.
-    questions.asked = 0;
-    const double load = timeMedian (
-        runs,
-        [&] {
-            const auto result = SwDocumentFile::load (file, false);
-            if (result.failed())
-                std::printf ("  load failed: %s\n", result.getErrorMessage().toRawUTF8());
-        },
-        [engine] { engine->reset (true, true, true); });
-
-    const double loadFloor = timeMedian (runs, [&] {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
+    // Loading, against reading the same file, inflating it and parsing it. Freeing the document
+    // that the load replaces is left out, as the floors have nothing to free.
+    Paired load;
+    load.floors.push_back ({ "zlib", [&] {
+        TextBuffer text;
+        if (! inflateWithZlib (readFile (file), text))
+            std::printf ("  inflating failed\n");
+    }, {}, {} });
+    load.floors.push_back ({ "zlib and pugixml", [&] {
+        TextBuffer text;
+        pugi::xml_document document;
+        if (! inflateWithZlib (readFile (file), text) || ! document.load_buffer_inplace (text.data, text.size))
+            std::printf ("  pugixml parse failed\n");
+    }, {}, {} });
+    load.floors.push_back ({ "JUCE (zlib and parser)", [&] {
+        const auto data = readFile (file);
         juce::MemoryInputStream in (data, false);
         juce::GZIPDecompressorInputStream inflater (in);
         juce::MemoryOutputStream text;
         text.writeFromInputStream (inflater, -1);
-        auto root = juce::parseXML (text.toString());
-        if (root == nullptr)
-            std::printf ("  floor parse failed\n");
-    });
+        if (juce::parseXML (text.toString()) == nullptr)
+            std::printf ("  JUCE parse failed\n");
+    }, {}, {} });
+    questions.asked = 0;
+    load.prepare = [engine] { engine->reset (true, true, true); };
+    load.work = [&] {
+        const auto result = SwDocumentFile::load (file, false);
+        if (result.failed())
+            std::printf ("  load failed: %s\n", result.getErrorMessage().toRawUTF8());
+    };
+    load.run (runs);
 
     const bool same = expected == SwDocumentFile::createDocumentText() && numPatches == engine->getNumPatches();
 
-    std::printf ("%s: %d patches, %.1f MB of text, %.1f MB on disk\n", name, numPatches, (double) textSize / 1e6,
-                 (double) file.getSize() / 1e6);
-    std::printf ("  load %9.1f ms   floor %9.1f ms   ratio %.2f\n", load, loadFloor, load / loadFloor);
-    std::printf ("  save %9.1f ms   floor %9.1f ms   ratio %.2f   (building and freeing the XML tree alone: %.1f ms)\n",
-                 save, saveFloor, save / saveFloor, treeOnly);
+    // One more load, untimed, for the memory it takes at its peak. What the document before it
+    // freed goes back to the system first, or the load would reuse it unseen.
+    engine->reset (true, true, true);
+    malloc_trim (0);
+    const auto before = residentKb ("VmRSS:");
+    resetPeakResident();
+    SwDocumentFile::load (file, false);
+    const auto peak = residentKb ("VmHWM:");
+
+    std::printf ("%s: %d patches, %d targets, %.1f MB of text, %.1f MB on disk\n", name, numPatches,
+                 (int) engine->targets.size(), textSize / 1e6, (double) file.getSize() / 1e6);
+    std::printf ("  peak resident while loading %.1f MB (%.1f MB above the %.1f MB before), %.2f times the text\n",
+                 (double) peak / 1e3, (double) (peak - before) / 1e3, (double) before / 1e3,
+                 (double) (peak - before) * 1e3 / textSize);
+    std::printf ("  %-37s %9s %9s %9s\n", "", "min", "median", "max");
+    load.print ("load");
+    save.print ("save");
 
     if (! same)
         std::printf ("  the document read back differs from the one written\n");
@@ -284,7 +486,7 @@ bool runCase (const char* name, const std::function<void (SwEngine&)>& build, in
     if (questions.asked != 0)
         std::printf ("  %d questions were asked while loading\n", questions.asked);
 
-    return same && questions.asked == 0;
+    return { same && questions.asked == 0, numPatches, spreadOf (load.times).median, spreadOf (save.times).median };
 }
 } // namespace
 
@@ -293,24 +495,46 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     const int runs = argc > 1 ? juce::jmax (1, juce::String (argv[1]).getIntValue()) : 3;
     const int percent = argc > 2 ? juce::jlimit (1, 100, juce::String (argv[2]).getIntValue()) : 100;
-    const int many = 32767 * percent / 100;
-    const int full = 2000 * percent / 100;
+    auto scaled = [percent] (int count) { return juce::jmax (2, count * percent / 100); };
 
-    // No MIDI hardware is needed: the targets have no device.
+    // No MIDI hardware is needed: the targets' devices are absent. A load applies the initial
+    // states, whose waits must not sleep here.
     CMidiPorts::setCurrent (std::make_shared<CVirtualMidiPorts>());
     SilentQuestions questions;
     CUserQuestions::set (&questions);
+    SwaWait::setWaitFunction ([] (int) {});
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("solewise-benchmark", "", false);
     folder.createDirectory();
 
-    std::printf ("median of %d runs\n", runs);
-    bool ok = runCase ("(a) one control per patch", [=] (SwEngine& e) { buildManyPatches (e, many); }, runs, folder, questions);
-    ok = runCase ("(b) 12 controls x 2 states x 4 actions per patch", [=] (SwEngine& e) { buildFullPatches (e, full); }, runs, folder, questions) && ok;
+    std::printf ("%d runs; each run times the floors, then Solewise\n\n", runs);
+    bool ok = true;
+
+    const int many = scaled (SwEngine::maxPatches);
+    ok = runCase ("(a) one control per patch", [=] (SwEngine& e) { buildManyPatches (e, many); }, runs, folder, questions).ok && ok;
+
+    const int full = scaled (2000);
+    ok = runCase ("(b) 12 controls x 2 states x 4 actions per patch", [=] (SwEngine& e) { buildFullPatches (e, full); }, runs, folder, questions).ok && ok;
+
+    // The time per patch of a set list whose go-tos and mutes jump far stays flat as it grows.
+    std::vector<Result> setLists;
+    for (const int size : { 1000, 4000, 16000, 32000 })
+    {
+        const int count = scaled (size);
+        const auto title = "(c) set list in shuffled order, " + juce::String (count) + " patches";
+        setLists.push_back (runCase (title.toRawUTF8(), [=] (SwEngine& e) { buildShuffledSetList (e, count); }, runs, folder, questions));
+        ok = setLists.back().ok && ok;
+    }
+
+    std::printf ("\n(c) per patch, medians:   patches   load us/patch   save us/patch\n");
+    for (const auto& r : setLists)
+        std::printf ("                          %7d   %13.2f   %13.2f\n", r.numPatches, r.medianLoad * 1e3 / r.numPatches,
+                     r.medianSave * 1e3 / r.numPatches);
 
     folder.deleteRecursively();
     delete SwEngine::getInstance (false);
+    SwaWait::setWaitFunction ({});
     CUserQuestions::set (nullptr);
     CMidiPorts::setCurrent (nullptr);
     return ok ? 0 : 1;

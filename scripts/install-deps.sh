@@ -5,7 +5,7 @@ set -euo pipefail
 # fonts-liberation: Liberation Sans draws the interface's sans-serif text (CLookAndFeel).
 packages=(
     build-essential cmake ninja-build pkg-config
-    juce-modules-source libgtest-dev libbenchmark-dev
+    juce-modules-source libgtest-dev libbenchmark-dev libpugixml-dev
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libfontconfig-dev
     xvfb xauth openbox fonts-liberation
