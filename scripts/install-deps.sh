@@ -3,6 +3,7 @@
 set -euo pipefail
 
 # fonts-liberation: Liberation Sans draws the interface's sans-serif text (CLookAndFeel).
+# libpugixml-dev: the parsing floor the document benchmark measures loads against.
 packages=(
     build-essential cmake ninja-build pkg-config
     juce-modules-source libgtest-dev libbenchmark-dev libpugixml-dev
