@@ -29,6 +29,13 @@ public:
     virtual bool confirmWithDependents (const juce::String& title, const juce::String& question,
                                         const juce::String& dependents) = 0;
 
+    /** A popup menu shown modally where the options say; the chosen item's id, or 0 when
+        the menu was dismissed. */
+    virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
+
+    static const char* const okButtonText;     // "OK"
+    static const char* const cancelButtonText; // "Cancel"
+
     /** The implementation in use. */
     static CUserQuestions& get();
 
