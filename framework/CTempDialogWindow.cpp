@@ -179,6 +179,11 @@ CTempDialogWindow::~CTempDialogWindow()
 {
     clearContentComponent();
     holder.reset();
+
+    // The constrainer goes before the window's bases, which may still ask for it.
+    if (fixedSize != nullptr)
+        setConstrainer (nullptr);
+
     setLookAndFeel (nullptr);
 }
 
@@ -189,7 +194,8 @@ void CTempDialogWindow::closeButtonPressed()
 
 void CTempDialogWindow::focusGained (FocusChangeType)
 {
-    if (shownContent != nullptr)
+    // Not while the window hands its content back: the focus then falls on the window.
+    if (shownContent != nullptr && shownContent->isShowing())
         shownContent->grabKeyboardFocus();
 }
 

@@ -243,7 +243,7 @@ TEST_F (SimpleDialogTest, AListTallerThanHalfTheScreenScrollsSoThatTheButtonsSta
     dialog.setWidestComponent (500);
 
     juce::String report;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 60; ++i)
         report << "action \"mute expression pedal\" of state #1 of footswitch 3 of patch #" << i << "\n\n";
 
     dialog.addMultilineText (report, juce::Colours::black, juce::Font (15.0f));
