@@ -134,7 +134,7 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
 {
     // The text is JUCE's window state: an optional "fs", then x, y, width and height of the
     // client area (and, on X11, the frame, which is not needed: the window manager's frame
-    // is taken into account once it is known, see keepPlacement).
+    // is taken into account once it is known, see timerCallback).
     auto tokens = juce::StringArray::fromTokens (state, false);
     tokens.removeEmptyStrings();
     const int first = tokens[0].startsWithIgnoreCase ("fs") ? 1 : 0;
@@ -177,6 +177,7 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
 
 CTempDialogWindow::~CTempDialogWindow()
 {
+    stopTimer();
     clearContentComponent();
     holder.reset();
 
@@ -204,7 +205,10 @@ void CTempDialogWindow::visibilityChanged()
     juce::DialogWindow::visibilityChanged();
 
     if (isVisible() && shownAt == 0)
+    {
         shownAt = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+        startTimer (placingCheckMs);
+    }
 
     if (shownContent == nullptr)
         return;
@@ -219,36 +223,36 @@ void CTempDialogWindow::visibilityChanged()
     }
 }
 
-void CTempDialogWindow::moved()
+void CTempDialogWindow::timerCallback()
 {
-    juce::DialogWindow::moved();
-    keepPlacement();
-}
-
-void CTempDialogWindow::keepPlacement()
-{
-    // A window manager may first put a new window where it likes and take the position asked
-    // for only a moment later, or not at all. While it is placing the window (its frame is
-    // known, the window was shown a moment ago) a move elsewhere asks for the position again,
-    // a few times at most; later moves are the user's.
-    if (placed || requestingPlacement || shownAt == 0 || ! isShowing())
-        return;
-
-    auto* peer = getPeer();
-
-    if (peer == nullptr || ! peer->getFrameSizeIfPresent())
-        return;
-
-    if (getPosition() == wantedPosition || placementRequests >= maximumPlacementRequests
-        || juce::Time::getMillisecondCounter() - shownAt > placingTimeMs)
+    // A window manager may first put a new window where it likes and take the position
+    // asked for only a moment later; notices of its earlier moves may still arrive after
+    // that. Until the window has stayed at its position for a few checks in a row (its frame
+    // known), the position is asked for again; the user's own moves come later.
+    if (juce::Time::getMillisecondCounter() - shownAt > placingTimeMs)
     {
         placed = true;
+        stopTimer();
         return;
     }
 
-    ++placementRequests;
-    const juce::ScopedValueSetter<bool> requesting (requestingPlacement, true);
-    setTopLeftPosition (wantedPosition);
+    auto* peer = getPeer();
+
+    if (! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
+        return;
+
+    if (getPosition() != wantedPosition)
+    {
+        steadyChecks = 0;
+        setTopLeftPosition (wantedPosition);
+        return;
+    }
+
+    if (++steadyChecks >= placingSteadyChecks)
+    {
+        placed = true;
+        stopTimer();
+    }
 }
 
 bool CTempDialogWindow::isPlaced() const noexcept

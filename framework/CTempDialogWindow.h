@@ -7,7 +7,8 @@
     content's own size whatever size the window manager hands the window (on X11 a mapped
     window may briefly get another size, and its frame becomes known late); for a fixed
     content size the client area is exactly that size, whatever frame is drawn around it. */
-class CTempDialogWindow : public juce::DialogWindow
+class CTempDialogWindow : public juce::DialogWindow,
+                          private juce::Timer
 {
 public:
     /** Content width and height both above 0 fix the content's size; an empty window state
@@ -27,7 +28,6 @@ public:
     void visibilityChanged() override;
 
     void resized() override;
-    void moved() override;
 
     bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
 
@@ -42,15 +42,18 @@ private:
     class FixedSizeConstrainer;
     class ContentHolder;
 
-    void keepPlacement();
+    /** While the window manager places the new window: asks again for the position the
+        window was put at until the window has stayed there a moment. */
+    void timerCallback() override;
 
     /** Puts the window where the state text says (its size too when resizable); false when
         the text holds no position. A position on a screen that is gone comes back on one
         that is there. */
     bool restorePlacement (const juce::String& state, bool withSize);
 
-    static constexpr juce::uint32 placingTimeMs = 1000;
-    static constexpr int maximumPlacementRequests = 3;
+    static constexpr int placingCheckMs = 50;
+    static constexpr int placingSteadyChecks = 3;
+    static constexpr juce::uint32 placingTimeMs = 3000;
 
     const int fixedWidth;
     const int fixedHeight;
@@ -62,9 +65,8 @@ private:
     // manager is still placing the new window.
     juce::Point<int> wantedPosition;
     juce::uint32 shownAt = 0;
-    int placementRequests = 0;
+    int steadyChecks = 0;
     bool placed = false;
-    bool requestingPlacement = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
 };
