@@ -50,6 +50,7 @@ public:
     void showMessage (Icon, const juce::String&, const juce::String&) override { ++asked; }
     bool askOkCancel (Icon, const juce::String&, const juce::String&) override { ++asked; return true; }
     bool confirmWithDependents (const juce::String&, const juce::String&, const juce::String&) override { ++asked; return true; }
+    int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override { return 0; }
 
     int asked = 0;
 };

@@ -1,6 +1,10 @@
 #include "framework/CUserQuestions.h"
 
+#include "framework/CSimpleDialog.h"
 #include "framework/CStMenuLock.h"
+
+const char* const CUserQuestions::okButtonText = "OK";
+const char* const CUserQuestions::cancelButtonText = "Cancel";
 
 namespace
 {
@@ -16,14 +20,14 @@ juce::MessageBoxIconType toJuceIcon (CUserQuestions::Icon icon)
     return juce::MessageBoxIconType::NoIcon;
 }
 
-/** JUCE's own modal boxes, each inside a menu lock. */
+/** JUCE's own boxes, dialogs and menus; boxes and dialogs hold the menu lock while they show. */
 class JuceUserQuestions : public CUserQuestions
 {
 public:
     void showMessage (Icon icon, const juce::String& title, const juce::String& message) override
     {
         CStMenuLock lock;
-        juce::AlertWindow::showMessageBox (toJuceIcon (icon), title, message, "OK");
+        juce::AlertWindow::showMessageBox (toJuceIcon (icon), title, message, okButtonText);
     }
 
     bool askOkCancel (Icon icon, const juce::String& title, const juce::String& message) override
@@ -35,10 +39,29 @@ public:
     bool confirmWithDependents (const juce::String& title, const juce::String& question,
                                 const juce::String& dependents) override
     {
-        CStMenuLock lock;
-        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title,
-                                                   question + "\n\n" + dependents, "OK", "Cancel", nullptr, nullptr);
+        // The dialog's run holds the menu lock.
+        CSimpleDialog dialog (title);
+        dialog.setWidestComponent (dependentsDialogWidth);
+        dialog.addMultilineText (question, juce::Colours::black, juce::Font (15.0f, juce::Font::bold));
+        dialog.addMultilineText (dependents, juce::Colours::black, juce::Font (15.0f, juce::Font::plain));
+        dialog.addButton (okButtonText, confirmed, juce::KeyPress (juce::KeyPress::returnKey));
+        dialog.addButton (cancelButtonText, cancelled, juce::KeyPress (juce::KeyPress::escapeKey));
+        return dialog.run() == confirmed;
     }
+
+    int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        auto shown = menu; // showing needs a menu of its own; the items are shared
+        return shown.showMenu (options);
+    }
+
+private:
+    /** Room for a line of the dependents list without wrapping. */
+    static constexpr int dependentsDialogWidth = 500;
+
+    // The confirmation's result codes; closing the window gives 0.
+    static constexpr int confirmed = 1;
+    static constexpr int cancelled = 2;
 };
 
 CUserQuestions* installed = nullptr;

@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Every place where the program asks the user something goes through this one interface:
-    the default implementation shows JUCE's modal boxes inside a menu lock; tests install
-    one that answers from a script and records what was asked. */
+    the default implementation shows JUCE's modal boxes and the framework's dialogs inside a
+    menu lock, and JUCE's popup menus; tests install one that answers from a script and
+    records what was asked. */
 class CUserQuestions
 {
 public:
@@ -28,6 +29,13 @@ public:
         then the list of dependents; "OK" (Return) or "Cancel" (Escape). True for OK. */
     virtual bool confirmWithDependents (const juce::String& title, const juce::String& question,
                                         const juce::String& dependents) = 0;
+
+    /** A popup menu shown modally where the options say, without the menu lock; the chosen
+        item's id, or 0 when the menu was dismissed. */
+    virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
+
+    static const char* const okButtonText;     // "OK"
+    static const char* const cancelButtonText; // "Cancel"
 
     /** The implementation in use. */
     static CUserQuestions& get();

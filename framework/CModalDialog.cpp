@@ -1,0 +1,80 @@
+#include "framework/CModalDialog.h"
+
+#include "framework/CStMenuLock.h"
+#include "framework/CTempDialogWindow.h"
+
+CModalDialog::CModalDialog() = default;
+
+CModalDialog::~CModalDialog() = default;
+
+bool CModalDialog::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
+{
+    // A message box above the dialog keeps the keys for itself.
+    if (originatingComponent != nullptr && originatingComponent->isCurrentlyBlockedByAnotherModalComponent())
+        return false;
+
+    const juce::KeyPress closeKey ('w', juce::ModifierKeys::commandModifier, 0);
+
+    if (key == closeKey || closeKey.isCurrentlyDown())
+    {
+        endModal (0);
+        return true;
+    }
+
+    return false;
+}
+
+void CModalDialog::pressDefaultButton()
+{
+    if (defaultButton != nullptr)
+        defaultButton->triggerClick();
+}
+
+void CModalDialog::pressCancelButton()
+{
+    if (cancelButton != nullptr)
+        cancelButton->triggerClick();
+}
+
+void CModalDialog::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    pressDefaultButton();
+}
+
+void CModalDialog::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    pressCancelButton();
+}
+
+int CModalDialog::runModal (const juce::String& title, juce::Component* content, bool resizable,
+                            bool useBottomRightCornerResizer, juce::LookAndFeel* lookAndFeel)
+{
+    // One window per dialog: a second run from inside the first would lose the first's window.
+    if (window != nullptr || content == nullptr)
+    {
+        jassertfalse;
+        return 0;
+    }
+
+    window = std::make_unique<CTempDialogWindow> (title, content, true, resizable, useBottomRightCornerResizer,
+                                                  contentWidth, contentHeight, getWindowState(), lookAndFeel);
+
+    // Declared after the window is made and released after it is gone, so that the commands
+    // come back only once no dialog is left on screen.
+    CStMenuLock lock;
+
+    window->addKeyListener (this);
+
+    const int result = window->runModalLoop();
+
+    saveWindowState (window->getWindowStateAsString());
+    window.reset();
+
+    return result;
+}
+
+void CModalDialog::endModal (int result)
+{
+    if (window != nullptr)
+        window->exitModalState (result);
+}

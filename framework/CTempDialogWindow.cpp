@@ -1,0 +1,270 @@
+#include "framework/CTempDialogWindow.h"
+
+#include "framework/CDialogLookAndFeel.h"
+
+/** Keeps the client area at the content's fixed size. JUCE hands the constrainer bounds that
+    include the native frame as far as the peer knows it; on X11 that frame lies outside the
+    client area and becomes known late (or stays 0), so the limits are worked out anew from
+    the frame of the moment instead of being fixed once at construction. */
+class CTempDialogWindow::FixedSizeConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    explicit FixedSizeConstrainer (CTempDialogWindow& w) : window (w) {}
+
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
+                      bool, bool, bool, bool) override
+    {
+        juce::BorderSize<int> frame;
+
+        if (window.getParentComponent() == nullptr)
+            if (auto* peer = window.getPeer())
+                if (const auto frameSize = peer->getFrameSizeIfPresent())
+                    frame = *frameSize;
+
+        const auto border = window.getContentComponentBorder();
+        bounds.setSize (window.fixedWidth + border.getLeftAndRight() + frame.getLeftAndRight(),
+                        window.fixedHeight + border.getTopAndBottom() + frame.getTopAndBottom());
+    }
+
+private:
+    CTempDialogWindow& window;
+};
+
+/** Stands between a window that the user cannot resize and its content: the window sizes
+    the holder, never the content. The holder takes the content's own size, follows the
+    content when the content changes its size itself (unless the size is fixed), and hands
+    the content back, undeleted, when it goes. */
+class CTempDialogWindow::ContentHolder : public juce::Component,
+                                         private juce::ComponentListener
+{
+public:
+    ContentHolder (juce::Component& shown, bool followContent)
+        : content (shown), following (followContent)
+    {
+        setInterceptsMouseClicks (false, true);
+        addAndMakeVisible (content);
+        content.setTopLeftPosition (0, 0);
+        setSize (content.getWidth(), content.getHeight());
+
+        if (following)
+            content.addComponentListener (this);
+    }
+
+    ~ContentHolder() override
+    {
+        if (following)
+            content.removeComponentListener (this);
+
+        removeChildComponent (&content);
+    }
+
+    /** True when the holder had to be given its size back. */
+    bool restoreSize()
+    {
+        if (getWidth() == content.getWidth() && getHeight() == content.getHeight())
+            return false;
+
+        setSize (content.getWidth(), content.getHeight());
+        return true;
+    }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            restoreSize();
+    }
+
+    juce::Component& content;
+    const bool following;
+};
+
+CTempDialogWindow::CTempDialogWindow (const juce::String& title, juce::Component* content, bool escapeCloses,
+                                      bool resizable, bool useBottomRightCornerResizer, int contentWidth,
+                                      int contentHeight, const juce::String& windowState,
+                                      juce::LookAndFeel* windowLookAndFeel)
+    : juce::DialogWindow (title, juce::Colours::black, escapeCloses, true),
+      fixedWidth (contentWidth > 0 && contentHeight > 0 ? contentWidth : 0),
+      fixedHeight (contentWidth > 0 && contentHeight > 0 ? contentHeight : 0),
+      shownContent (content)
+{
+    // A plug-in's dialog would otherwise vanish behind its host.
+    if (! juce::JUCEApplicationBase::isStandaloneApp())
+        setAlwaysOnTop (true);
+
+    setDropShadowEnabled (true);
+    setUsingNativeTitleBar (true);
+
+    if (hasFixedContentSize())
+    {
+        fixedSize = std::make_unique<FixedSizeConstrainer> (*this);
+        setConstrainer (fixedSize.get());
+
+        if (content != nullptr)
+            content->setSize (fixedWidth, fixedHeight);
+    }
+
+    setLookAndFeel (windowLookAndFeel != nullptr ? windowLookAndFeel
+                                                 : static_cast<juce::LookAndFeel*> (CDialogLookAndFeel::getInstance (true)));
+
+    // A fixed content size is never resizable, whatever the caller asks.
+    const bool canResize = resizable && ! hasFixedContentSize();
+
+    if (canResize || content == nullptr)
+    {
+        setContentNonOwned (content, true);
+    }
+    else
+    {
+        holder = std::make_unique<ContentHolder> (*content, ! hasFixedContentSize());
+        setContentNonOwned (holder.get(), true);
+    }
+
+    setResizable (canResize, canResize && useBottomRightCornerResizer);
+
+    // The state brings back the position; a window the user cannot resize keeps the size its
+    // content asks for.
+    if (windowState.isEmpty() || ! restorePlacement (windowState, canResize))
+        centreWithSize (getWidth(), getHeight());
+
+    wantedPosition = getPosition();
+}
+
+bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSize)
+{
+    // The text is JUCE's window state: an optional "fs", then x, y, width and height of the
+    // client area (and, on X11, the frame, which is not needed: the window manager's frame
+    // is taken into account once it is known, see timerCallback).
+    auto tokens = juce::StringArray::fromTokens (state, false);
+    tokens.removeEmptyStrings();
+    const int first = tokens[0].startsWithIgnoreCase ("fs") ? 1 : 0;
+
+    if (tokens.size() < first + 4)
+        return false;
+
+    juce::Rectangle<int> saved (tokens[first].getIntValue(), tokens[first + 1].getIntValue(),
+                                tokens[first + 2].getIntValue(), tokens[first + 3].getIntValue());
+
+    if (saved.isEmpty())
+        return false;
+
+    if (! withSize)
+        saved.setSize (getWidth(), getHeight());
+
+    auto& displays = juce::Desktop::getInstance().getDisplays();
+    auto visible = displays.getRectangleList (true);
+    visible.clipTo (saved);
+    const auto visibleArea = visible.getBounds();
+
+    if (visibleArea.getWidth() * visibleArea.getHeight() < 32 * 32)
+    {
+        if (auto* display = displays.getDisplayForRect (saved))
+        {
+            const auto screen = display->userArea;
+            saved.setSize (juce::jmin (saved.getWidth(), screen.getWidth()), juce::jmin (saved.getHeight(), screen.getHeight()));
+            saved.setPosition (juce::jlimit (screen.getX(), screen.getRight() - saved.getWidth(), saved.getX()),
+                               juce::jlimit (screen.getY(), screen.getBottom() - saved.getHeight(), saved.getY()));
+        }
+    }
+
+    if (withSize)
+        setBoundsConstrained (saved);
+    else
+        setTopLeftPosition (saved.getPosition());
+
+    return true;
+}
+
+CTempDialogWindow::~CTempDialogWindow()
+{
+    stopTimer();
+    clearContentComponent();
+    holder.reset();
+
+    // The constrainer goes before the window's bases, which may still ask for it.
+    if (fixedSize != nullptr)
+        setConstrainer (nullptr);
+
+    setLookAndFeel (nullptr);
+}
+
+void CTempDialogWindow::closeButtonPressed()
+{
+    setVisible (false);
+}
+
+void CTempDialogWindow::focusGained (FocusChangeType)
+{
+    // Not while the window hands its content back: the focus then falls on the window.
+    if (shownContent != nullptr && shownContent->isShowing())
+        shownContent->grabKeyboardFocus();
+}
+
+void CTempDialogWindow::visibilityChanged()
+{
+    juce::DialogWindow::visibilityChanged();
+
+    if (isVisible() && shownAt == 0)
+    {
+        shownAt = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
+        startTimer (placingCheckMs);
+    }
+
+    if (shownContent == nullptr)
+        return;
+
+    for (auto* child : shownContent->getChildren())
+    {
+        if (auto* combo = dynamic_cast<juce::ComboBox*> (child))
+        {
+            combo->setWantsKeyboardFocus (false);
+            combo->setMouseClickGrabsKeyboardFocus (false);
+        }
+    }
+}
+
+void CTempDialogWindow::timerCallback()
+{
+    // A window manager may first put a new window where it likes and take the position
+    // asked for only a moment later; notices of its earlier moves may still arrive after
+    // that. Until the window has stayed at its position for a few checks in a row (its frame
+    // known), the position is asked for again; the user's own moves come later.
+    if (juce::Time::getMillisecondCounter() - shownAt > placingTimeMs)
+    {
+        placed = true;
+        stopTimer();
+        return;
+    }
+
+    auto* peer = getPeer();
+
+    if (! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
+        return;
+
+    if (getPosition() != wantedPosition)
+    {
+        steadyChecks = 0;
+        setTopLeftPosition (wantedPosition);
+        return;
+    }
+
+    if (++steadyChecks >= placingSteadyChecks)
+    {
+        placed = true;
+        stopTimer();
+    }
+}
+
+bool CTempDialogWindow::isPlaced() const noexcept
+{
+    return placed || (shownAt != 0 && juce::Time::getMillisecondCounter() - shownAt > placingTimeMs);
+}
+
+void CTempDialogWindow::resized()
+{
+    juce::DialogWindow::resized();
+
+    // Whatever size the window was handed, it asks again for the size of its content.
+    if (holder != nullptr)
+        holder->restoreSize();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The window of one modal dialog run: native title bar, black background, the content
+    shown without being owned. A window the user cannot resize keeps its content at the
+    content's own size whatever size the window manager hands the window (on X11 a mapped
+    window may briefly get another size, and its frame becomes known late); for a fixed
+    content size the client area is exactly that size, whatever frame is drawn around it. */
+class CTempDialogWindow : public juce::DialogWindow,
+                          private juce::Timer
+{
+public:
+    /** Content width and height both above 0 fix the content's size; an empty window state
+        centres the window on the screen. windowLookAndFeel may be null: the dialogs' own is used. */
+    CTempDialogWindow (const juce::String& title, juce::Component* content, bool escapeCloses,
+                       bool resizable, bool useBottomRightCornerResizer, int contentWidth,
+                       int contentHeight, const juce::String& windowState, juce::LookAndFeel* windowLookAndFeel);
+    ~CTempDialogWindow() override;
+
+    /** Hides the window, which ends its modal loop with 0. */
+    void closeButtonPressed() override;
+
+    /** Hands the keyboard focus to the content. */
+    void focusGained (FocusChangeType cause) override;
+
+    /** Combo boxes of the content neither want nor take the keyboard focus. */
+    void visibilityChanged() override;
+
+    void resized() override;
+
+    bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
+
+    /** True once the window manager has put the new window where it was asked to, or the
+        time for placing it is over; moves after that are left alone. */
+    bool isPlaced() const noexcept;
+
+    /** The caller's content. */
+    juce::Component* getShownContent() const noexcept { return shownContent; }
+
+private:
+    class FixedSizeConstrainer;
+    class ContentHolder;
+
+    /** While the window manager places the new window: asks again for the position the
+        window was put at until the window has stayed there a moment. */
+    void timerCallback() override;
+
+    /** Puts the window where the state text says (its size too when resizable); false when
+        the text holds no position. A position on a screen that is gone comes back on one
+        that is there. */
+    bool restorePlacement (const juce::String& state, bool withSize);
+
+    static constexpr int placingCheckMs = 50;
+    static constexpr int placingSteadyChecks = 3;
+    static constexpr juce::uint32 placingTimeMs = 3000;
+
+    const int fixedWidth;
+    const int fixedHeight;
+    juce::Component* const shownContent;
+    std::unique_ptr<ContentHolder> holder;
+    std::unique_ptr<juce::ComponentBoundsConstrainer> fixedSize;
+
+    // Where the window was put (centred or restored), asked for again while the window
+    // manager is still placing the new window.
+    juce::Point<int> wantedPosition;
+    juce::uint32 shownAt = 0;
+    int steadyChecks = 0;
+    bool placed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
+};

@@ -1,0 +1,325 @@
+#include "framework/CDialogLookAndFeel.h"
+#include "framework/CModalDialog.h"
+#include "framework/CStMenuLock.h"
+#include "framework/CTempDialogWindow.h"
+#include "support/ModalDriver.h"
+#include "support/X11TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A dialog that keeps its window state the way the editor and the preferences do. */
+class StatefulDialog : public CModalDialog
+{
+public:
+    void saveWindowState (const juce::String& newState) override
+    {
+        state = newState;
+        ++saves;
+    }
+
+    juce::String getWindowState() override { return state; }
+
+    void setContentSize (int width, int height)
+    {
+        contentWidth = width;
+        contentHeight = height;
+    }
+
+    void setButtons (juce::Button* defaultOne, juce::Button* cancelOne)
+    {
+        defaultButton = defaultOne;
+        cancelButton = cancelOne;
+    }
+
+    juce::String state;
+    int saves = 0;
+};
+
+bool isShowingModally (const CModalDialog& dialog)
+{
+    auto* window = dialog.getWindow();
+    return window != nullptr && window->isShowing() && window->isCurrentlyModal (false);
+}
+
+/** The window manager reports the frame some time after the window is mapped; tests of
+    the size and position wait for it (or give up waiting after a while: it may never come). */
+bool frameIsKnownOrLate (const CModalDialog& dialog, juce::uint32 since)
+{
+    if (! isShowingModally (dialog))
+        return false;
+
+    if (auto* peer = dialog.getWindow()->getPeer())
+        if (static_cast<bool> (peer->getFrameSizeIfPresent()))
+            return true;
+
+    return juce::Time::getMillisecondCounter() - since > 3000;
+}
+
+void pressKey (CModalDialog& dialog, const juce::KeyPress& key)
+{
+    if (auto* peer = dialog.getWindow()->getPeer())
+        peer->handleKeyPress (key);
+}
+
+class ModalDialogTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        // The dialogs' look-and-feel is created by the first run; the application deletes it at shutdown.
+        delete CDialogLookAndFeel::getInstance (false);
+    }
+
+    juce::Component content;
+};
+} // namespace
+
+TEST_F (ModalDialogTest, ARunEndsWithTheValueGivenOrWithZeroWhenTheWindowIsClosed)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void (StatefulDialog&)> end;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "endModal", [] (StatefulDialog& d) { d.endModal (7); }, 7 },
+        { "close button", [] (StatefulDialog& d) { d.getWindow()->getPeer()->handleUserClosingWindow(); }, 0 },
+        { "Escape", [] (StatefulDialog& d) { pressKey (d, juce::KeyPress (juce::KeyPress::escapeKey)); }, 0 },
+        { "Ctrl+W", [] (StatefulDialog& d) { pressKey (d, juce::KeyPress ('w', juce::ModifierKeys::commandModifier, 0)); }, 0 },
+    };
+
+    content.setSize (200, 120);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        StatefulDialog dialog;
+        const int countBefore = CStMenuLock::getCount();
+        int countDuring = -1;
+
+        ModalDriver driver;
+        driver.when ([&] { return isShowingModally (dialog); }, [&] {
+            countDuring = CStMenuLock::getCount();
+            c.end (dialog);
+        });
+        driver.start();
+
+        EXPECT_EQ (c.expected, dialog.runModal ("Test", &content, false, false, nullptr));
+        EXPECT_FALSE (driver.timedOut);
+        EXPECT_EQ (countBefore + 1, countDuring);
+        EXPECT_EQ (countBefore, CStMenuLock::getCount());
+        EXPECT_EQ (1, dialog.saves) << "the window state is saved however the run ended";
+        EXPECT_TRUE (dialog.state.isNotEmpty());
+        EXPECT_EQ (nullptr, dialog.getWindow());
+        EXPECT_EQ (nullptr, content.getParentComponent()) << "the content is handed back";
+    }
+}
+
+TEST_F (ModalDialogTest, EndModalOutsideARunChangesNothing)
+{
+    StatefulDialog dialog;
+    dialog.endModal (3);
+    EXPECT_FALSE (dialog.isRunning());
+
+    content.setSize (100, 100);
+    ModalDriver driver;
+    driver.when ([&] { return isShowingModally (dialog); }, [&] { dialog.endModal (4); });
+    driver.start();
+    EXPECT_EQ (4, dialog.runModal ("Test", &content, false, false, nullptr));
+}
+
+TEST_F (ModalDialogTest, KeysOfATextFieldPressTheDialogsButtonsOnlyWhenItHasThem)
+{
+    // After the key, two rounds of messages let a button's click (itself a message) arrive;
+    // only then does the run end with the marker value, when nothing else ended it.
+    constexpr int stillOpen = 42;
+
+    struct Case
+    {
+        const char* what;
+        bool withDefault;
+        bool withCancel;
+        int key;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "Return without default button", false, true, juce::KeyPress::returnKey, stillOpen },
+        { "Return with default button", true, true, juce::KeyPress::returnKey, 1 },
+        { "Escape without cancel button", true, false, juce::KeyPress::escapeKey, stillOpen },
+        { "Escape with cancel button", true, true, juce::KeyPress::escapeKey, 2 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StatefulDialog dialog;
+
+        juce::Component form;
+        form.setSize (300, 100);
+        juce::TextEditor field;
+        juce::TextButton ok ("OK"), cancel ("Cancel");
+        field.setBounds (10, 10, 200, 24);
+        form.addAndMakeVisible (field);
+        field.addListener (&dialog);
+        ok.onClick = [&] { dialog.endModal (1); };
+        cancel.onClick = [&] { dialog.endModal (2); };
+        dialog.setButtons (c.withDefault ? &ok : nullptr, c.withCancel ? &cancel : nullptr);
+
+        ModalDriver driver;
+        driver.when ([&] { return isShowingModally (dialog); }, [&] {
+            field.keyPressed (juce::KeyPress (c.key));
+            juce::MessageManager::callAsync ([&] {
+                juce::MessageManager::callAsync ([&] {
+                    juce::MessageManager::callAsync ([&] { dialog.endModal (stillOpen); });
+                });
+            });
+        });
+        driver.start();
+
+        EXPECT_EQ (c.expected, dialog.runModal ("Test", &form, false, false, nullptr));
+        field.removeListener (&dialog);
+    }
+}
+
+TEST_F (ModalDialogTest, NestedRunsRaiseTheLockAndCtrlWBelowAMessageBoxIsIgnored)
+{
+    const int countBefore = CStMenuLock::getCount();
+    StatefulDialog outer, inner;
+    juce::Component innerContent;
+    content.setSize (300, 200);
+    innerContent.setSize (150, 100);
+
+    int countInside = -1, countAfterInner = -1, innerResult = -1;
+    bool outerTookCtrlW = true;
+
+    ModalDriver innerDriver;
+    innerDriver.when ([&] { return isShowingModally (inner); }, [&] {
+        countInside = CStMenuLock::getCount();
+        outerTookCtrlW = outer.keyPressed (juce::KeyPress ('w', juce::ModifierKeys::commandModifier, 0), outer.getWindow());
+        inner.endModal (7);
+    });
+
+    ModalDriver outerDriver;
+    outerDriver.when ([&] { return isShowingModally (outer); }, [&] {
+        juce::MessageManager::callAsync ([&] {
+            innerDriver.start();
+            innerResult = inner.runModal ("Inner", &innerContent, false, false, nullptr);
+            countAfterInner = CStMenuLock::getCount();
+            outer.endModal (outer.isRunning() ? 3 : -1);
+        });
+    });
+    outerDriver.start();
+
+    EXPECT_EQ (3, outer.runModal ("Outer", &content, false, false, nullptr));
+    EXPECT_EQ (7, innerResult);
+    EXPECT_FALSE (outerTookCtrlW);
+    EXPECT_EQ (countBefore + 2, countInside);
+    EXPECT_EQ (countBefore + 1, countAfterInner);
+    EXPECT_EQ (countBefore, CStMenuLock::getCount());
+}
+
+TEST_F (ModalDialogTest, TheWindowStateSavedAfterARunIsRestoredAtTheNext)
+{
+    // The window manager places a new window first and takes the position asked for a
+    // moment later. Each step waits until the window is placed and the X server has it
+    // where the step expects (JUCE's own idea of the position changes before the server's);
+    // a run that never gets there ends with the time-out value.
+    StatefulDialog dialog;
+    content.setSize (240, 160);
+    const juce::Point<int> moved (131, 117);
+
+    const auto serverPosition = [&] {
+        juce::Point<int> p (-1, -1);
+        getX11WindowPosition (dialog.getWindow()->getPeer()->getNativeHandle(), p.x, p.y);
+        return p;
+    };
+
+    const auto isPlacedAt = [&] (juce::Point<int> position) {
+        return isShowingModally (dialog) && dialog.getWindow()->isPlaced()
+            && dialog.getWindow()->getScreenPosition() == position && serverPosition() == position;
+    };
+
+    const auto centred = [&] {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        return screen.getCentre() - juce::Point<int> (content.getWidth() / 2, content.getHeight() / 2);
+    };
+
+    {
+        ModalDriver driver;
+        driver.when ([&] { return isPlacedAt (centred()); }, [&] { dialog.getWindow()->setTopLeftPosition (moved); })
+            .when ([&] { return isPlacedAt (moved); }, [&] { dialog.endModal (1); });
+        driver.start();
+        ASSERT_EQ (1, dialog.runModal ("Test", &content, false, false, nullptr)) << "an empty state centres the window";
+    }
+
+    ASSERT_TRUE (dialog.state.isNotEmpty());
+
+    {
+        ModalDriver driver;
+        driver.when ([&] { return isPlacedAt (moved); }, [&] { dialog.endModal (1); });
+        driver.start();
+        EXPECT_EQ (1, dialog.runModal ("Test", &content, false, false, nullptr)) << "the saved position comes back";
+    }
+
+    EXPECT_EQ (240, content.getWidth()) << "the restored state does not resize the content";
+    EXPECT_EQ (160, content.getHeight());
+}
+
+TEST_F (ModalDialogTest, AFixedContentSizeIsExactlyTheClientAreaWhateverTheFrame)
+{
+    constexpr int width = 1164, height = 638;
+    const juce::Rectangle<int> exact (0, 0, width, height);
+    StatefulDialog dialog;
+    dialog.setContentSize (width, height);
+    content.setSize (400, 300);
+
+    // The content is looked at whenever the window moves or changes size, the server's idea
+    // of the window until it has settled (the window manager applies sizes a little later).
+    std::vector<juce::Rectangle<int>> contentSeen;
+    juce::Rectangle<int> windowBounds;
+
+    struct Watcher : juce::ComponentListener
+    {
+        std::vector<juce::Rectangle<int>>& seen;
+        explicit Watcher (std::vector<juce::Rectangle<int>>& s) : seen (s) {}
+        void componentMovedOrResized (juce::Component& c, bool, bool) override { seen.push_back (c.getBounds()); }
+    } watcher (contentSeen);
+    content.addComponentListener (&watcher);
+
+    const auto serverHasExactSize = [&] {
+        int w = 0, h = 0;
+        return getX11WindowSize (dialog.getWindow()->getPeer()->getNativeHandle(), w, h) && w == width && h == height;
+    };
+
+    const auto start = juce::Time::getMillisecondCounter();
+    ModalDriver driver;
+    driver.when ([&] { return frameIsKnownOrLate (dialog, start) && serverHasExactSize(); }, [&] {
+              auto* window = dialog.getWindow();
+              windowBounds = window->getLocalBounds();
+              contentSeen.push_back (content.getBounds());
+
+              // Whatever asks for another size, through the constrainer or not, gets none.
+              window->setBoundsConstrained (window->getBounds().withSize (width + 80, height + 60));
+              window->setSize (width - 100, height - 50);
+          })
+        .when ([&] { return serverHasExactSize() && dialog.getWindow()->getLocalBounds() == exact; }, [&] {
+            contentSeen.push_back (content.getBounds());
+            dialog.endModal (1);
+        });
+    driver.start();
+
+    EXPECT_EQ (1, dialog.runModal ("Editor", &content, false, false, nullptr));
+    EXPECT_FALSE (driver.timedOut) << "the server's window never had the content's exact size";
+    content.removeComponentListener (&watcher);
+
+    EXPECT_EQ (exact, windowBounds);
+    ASSERT_FALSE (contentSeen.empty());
+
+    for (auto& bounds : contentSeen)
+        EXPECT_EQ (exact, bounds) << "the content was stretched or cut";
+}
