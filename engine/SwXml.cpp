@@ -1,14 +1,10 @@
 #include "engine/SwXml.h"
 
+#include "framework/CXmlReader.h"
+
 const juce::String* SwXml::findAttribute (const juce::XmlElement& element, juce::StringRef name)
 {
-    // JUCE compares attribute names exactly; documents may spell them in any letter case.
-    const int count = element.getNumAttributes();
-    for (int i = 0; i < count; ++i)
-        if (element.getAttributeName (i).equalsIgnoreCase (name))
-            return &element.getAttributeValue (i);
-
-    return nullptr;
+    return CXmlReader::findAttribute (element, name);
 }
 
 bool SwXml::hasAttribute (const juce::XmlElement& element, juce::StringRef name)
