@@ -3,6 +3,7 @@
 #include "app/JButtonsPanel.h"
 #include "app/JContentComponent.h"
 #include "app/JSlidersPanel.h"
+#include "app/SwApplication.h"
 #include "app/SwPatchesList.h"
 #include "editor/SwEditor.h"
 #include "prefs/JPref_MidiInput.h"
@@ -159,4 +160,10 @@ juce::String SwApplicationView::getApplicationName()
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         return app->getApplicationName();
     return SwEngineView::getApplicationName();
+}
+
+void SwApplicationView::documentChanged()
+{
+    if (auto* app = SwApplication::getInstance())
+        app->documentChanged();
 }

@@ -32,4 +32,5 @@ public:
     void parseDump (const juce::uint8* data, int size) override;
 
     juce::String getApplicationName() override;
+    void documentChanged() override;
 };

@@ -51,6 +51,10 @@ public:
     bool askOkCancel (Icon, const juce::String&, const juce::String&) override { ++asked; return true; }
     bool confirmWithDependents (const juce::String&, const juce::String&, const juce::String&) override { ++asked; return true; }
     int showPopupMenu (const juce::PopupMenu&, const juce::PopupMenu::Options&) override { return 0; }
+    SaveAnswer askToSaveChanges (const juce::String&, const juce::String&) override { ++asked; return SaveAnswer::cancel; }
+    juce::File chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&) override { ++asked; return {}; }
+    juce::File chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, bool) override { ++asked; return {}; }
+    juce::File chooseFolder (const juce::String&, const juce::File&) override { ++asked; return {}; }
 
     int asked = 0;
 };

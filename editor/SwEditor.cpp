@@ -1,6 +1,8 @@
 #include "editor/SwEditor.h"
 
 SwEditor* SwEditor::instance = nullptr;
+juce::String SwEditor::windowState;
+const char* const SwEditor::preferencesTag = "patches_dlg";
 
 SwEditor::SwEditor() { instance = this; }
 
@@ -18,6 +20,12 @@ SwEditor* SwEditor::getInstance (bool create)
 }
 
 void SwEditor::deleteInstance() { delete instance; }
+
+// The window comes with the editor's panels; until then a run ends at once.
+void SwEditor::runEditor() {}
+
+void SwEditor::saveWindowState (const juce::String& state) { windowState = state; }
+juce::String& SwEditor::getWindowState() { return windowState; }
 
 // The clipboards come with the editor's commands; until then they are always empty.
 void SwEditor::collectClipboardLinksToPatch (int, SwEngine::LinkReport&) {}

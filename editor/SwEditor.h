@@ -12,6 +12,19 @@ public:
     static SwEditor* getInstance (bool create);
     static void deleteInstance();
 
+    /** Runs the editor window once. */
+    void runEditor();
+
+    /** The window's state text, kept for every instance: the window reopens where it was left
+        and the application keeps it in the preferences file. */
+    void saveWindowState (const juce::String& state);
+    juce::String& getWindowState();
+
+    static juce::String windowState;
+
+    /** The element of the preferences file that holds the window's state. */
+    static const char* const preferencesTag; // "patches_dlg"
+
     // What the engine's deletions need of the clipboards: each looks at the first item of
     // each non-empty clipboard and collects its dependents with the given where code.
     void collectClipboardLinksToPatch (int patchNumber, SwEngine::LinkReport& report);

@@ -4,6 +4,8 @@
 #include "framework/CStMenuLock.h"
 
 const char* const CUserQuestions::okButtonText = "OK";
+const char* const CUserQuestions::saveButtonText = "Save";
+const char* const CUserQuestions::discardButtonText = "Discard changes";
 const char* const CUserQuestions::cancelButtonText = "Cancel";
 
 namespace
@@ -53,6 +55,42 @@ public:
     {
         auto shown = menu; // showing needs a menu of its own; the items are shared
         return shown.showMenu (options);
+    }
+
+    SaveAnswer askToSaveChanges (const juce::String& title, const juce::String& message) override
+    {
+        CStMenuLock lock;
+        switch (juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message,
+                                                       saveButtonText, discardButtonText, cancelButtonText,
+                                                       nullptr, nullptr))
+        {
+            case 1:  return SaveAnswer::save;
+            case 2:  return SaveAnswer::discard;
+            default: return SaveAnswer::cancel;
+        }
+    }
+
+    // JUCE's own choosers: they need no helper program on the desktop.
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
+    {
+        CStMenuLock lock;
+        juce::FileChooser chooser (title, start, patterns, false);
+        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    }
+
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns,
+                                 bool warnAboutOverwriting) override
+    {
+        CStMenuLock lock;
+        juce::FileChooser chooser (title, start, patterns, false);
+        return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+    }
+
+    juce::File chooseFolder (const juce::String& title, const juce::File& start) override
+    {
+        CStMenuLock lock;
+        juce::FileChooser chooser (title, start, {}, false);
+        return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
     }
 
 private:

@@ -17,6 +17,14 @@ public:
         question
     };
 
+    /** The answers to the question whether to save a changed document. */
+    enum class SaveAnswer
+    {
+        save,
+        discard,
+        cancel
+    };
+
     virtual ~CUserQuestions() = default;
 
     /** A message box with a single "OK" button. */
@@ -34,8 +42,28 @@ public:
         item's id, or 0 when the menu was dismissed. */
     virtual int showPopupMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
 
-    static const char* const okButtonText;     // "OK"
-    static const char* const cancelButtonText; // "Cancel"
+    /** "Save", "Discard changes" or "Cancel" for a changed document, inside the menu lock. */
+    virtual SaveAnswer askToSaveChanges (const juce::String& title, const juce::String& message) = 0;
+
+    // The choosers below hold the menu lock while they show.
+
+    /** A file to open, starting at the given file or folder and showing the files that match
+        the patterns ("*.slw"); a nonexistent file when cancelled. */
+    virtual juce::File chooseFileToOpen (const juce::String& title, const juce::File& start,
+                                         const juce::String& patterns) = 0;
+
+    /** A file to save to; with the warning, choosing an existing file asks before overwriting
+        it. A nonexistent file when cancelled. */
+    virtual juce::File chooseFileToSave (const juce::String& title, const juce::File& start,
+                                         const juce::String& patterns, bool warnAboutOverwriting) = 0;
+
+    /** A folder; a nonexistent file when cancelled. */
+    virtual juce::File chooseFolder (const juce::String& title, const juce::File& start) = 0;
+
+    static const char* const okButtonText;      // "OK"
+    static const char* const cancelButtonText;  // "Cancel"
+    static const char* const saveButtonText;    // "Save"
+    static const char* const discardButtonText; // "Discard changes"
 
     /** The implementation in use. */
     static CUserQuestions& get();

@@ -1,6 +1,8 @@
 #include "prefs/SwPrefsDlg.h"
 
 SwPrefsDlg* SwPrefsDlg::instance = nullptr;
+juce::String SwPrefsDlg::windowState;
+const char* const SwPrefsDlg::preferencesTag = "prefs_dlg";
 
 SwPrefsDlg::SwPrefsDlg() { instance = this; }
 
@@ -18,3 +20,9 @@ SwPrefsDlg* SwPrefsDlg::getInstance (bool create)
 }
 
 void SwPrefsDlg::deleteInstance() { delete instance; }
+
+// The pages come with the dialog itself; until then showing it ends at once.
+void SwPrefsDlg::show() {}
+
+void SwPrefsDlg::saveWindowState (const juce::String& state) { windowState = state; }
+juce::String& SwPrefsDlg::getWindowState() { return windowState; }

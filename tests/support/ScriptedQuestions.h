@@ -8,23 +8,27 @@
 
 /** Answers the program's questions from a script and records what was asked.
     Installs itself for its lifetime. Unscripted questions are answered with OK; unscripted
-    popup menus are dismissed (0). */
+    popup menus are dismissed (0); unscripted save questions are answered with "Discard
+    changes", unscripted file and folder choosers by cancelling. */
 class ScriptedQuestions : public CUserQuestions
 {
 public:
     struct Asked
     {
-        juce::String kind; // "message", "okCancel", "dependents" or "menu"
+        juce::String kind; // "message", "okCancel", "dependents", "menu", "saveChanges", "openFile", "saveFile" or "folder"
         Icon icon;
         juce::String title;
         juce::String message;   // the message, or the question of a dependents confirmation
-        juce::String dependents;
+        juce::String dependents; // or the chooser's start and patterns, as "start|patterns"
     };
 
     ScriptedQuestions() { CUserQuestions::set (this); }
     ~ScriptedQuestions() override { CUserQuestions::set (nullptr); }
 
     void answer (bool ok) { answers.push_back (ok); }
+    void answerSave (SaveAnswer saveAnswer) { saveAnswers.push_back (saveAnswer); }
+    /** The next file or folder chooser returns this (a nonexistent file cancels). */
+    void answerFile (const juce::File& file) { files.push_back (file); }
 
     void showMessage (Icon icon, const juce::String& title, const juce::String& message) override
     {
@@ -67,12 +71,58 @@ public:
         return answer (menu);
     }
 
+    SaveAnswer askToSaveChanges (const juce::String& title, const juce::String& message) override
+    {
+        asked.push_back ({ "saveChanges", Icon::question, title, message, {} });
+        if (saveAnswers.empty())
+            return SaveAnswer::discard;
+        const auto result = saveAnswers.front();
+        saveAnswers.pop_front();
+        return result;
+    }
+
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
+    {
+        return chosen ("openFile", title, start, patterns);
+    }
+
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns,
+                                 bool) override
+    {
+        return chosen ("saveFile", title, start, patterns);
+    }
+
+    juce::File chooseFolder (const juce::String& title, const juce::File& start) override
+    {
+        return chosen ("folder", title, start, {});
+    }
+
+    /** The kinds asked so far, in order, as "saveChanges, openFile". */
+    juce::String kinds() const
+    {
+        juce::StringArray all;
+        for (auto& a : asked)
+            all.add (a.kind);
+        return all.joinIntoString (", ");
+    }
+
     std::vector<Asked> asked;
 
     /** Every menu shown, in order. */
     std::vector<juce::PopupMenu> menus;
 
 private:
+    juce::File chosen (const juce::String& kind, const juce::String& title, const juce::File& start,
+                       const juce::String& patterns)
+    {
+        asked.push_back ({ kind, Icon::none, title, {}, start.getFullPathName() + "|" + patterns });
+        if (files.empty())
+            return {};
+        const auto result = files.front();
+        files.pop_front();
+        return result;
+    }
+
     bool next()
     {
         if (answers.empty())
@@ -84,4 +134,6 @@ private:
 
     std::deque<bool> answers;
     std::deque<MenuAnswer> menuAnswers;
+    std::deque<SaveAnswer> saveAnswers;
+    std::deque<juce::File> files;
 };

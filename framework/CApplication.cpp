@@ -1,0 +1,227 @@
+#include "framework/CApplication.h"
+
+#include "framework/CDialogLookAndFeel.h"
+#include "framework/CStMenuLock.h"
+#include "framework/CUserQuestions.h"
+#include "framework/JAboutComponent.h"
+
+// Start-up, shutdown and the base's commands. The preferences file, the default document and
+// the archive are in CApplicationFiles.cpp.
+
+const char* const CApplication::fatalErrorTitle = "Fatal error";
+const char* const CApplication::fatalErrorEnd = "\nApplication will quit.";
+const char* const CApplication::saveAsDefaultName = "Save As Default";
+
+static const char* const appCommandCategory = "Application";
+static const char* const appAboutName = "About ";
+static const char* const appAboutDescription = "Shows information about the ";
+static const char* const appAboutDescriptionEnd = " application";
+static const char* const appTooltipsName = "Tooltips";
+static const char* const appTooltipsDescription = "Shows or hides tooltips";
+static const char* const appOnlineHelpName = "Online help";
+static const char* const appOnlineHelpDescription = "Opens the online help page in the default browser";
+static const char* const appSaveAsDefaultDescription = "Saves this document as the one that will be loaded by the application at start up";
+static const char* const appQuitName = "Quit";
+static const char* const appQuitDescription = "Quits ";
+static const char* const appLogFileSuffix = "_log.txt";
+static const char* const appLogWelcome = "version ";
+static const char* const appLogStart = "CApplication::initialise() commandLine: ";
+static const char* const appLogAnotherInstance = "anotherInstanceStarted() commandLine: ";
+
+CApplication::CApplication (bool shouldUseLogFile)
+    : useLogFile (shouldUseLogFile)
+{
+}
+
+CApplication::~CApplication() = default;
+
+CApplication* CApplication::getInstance()
+{
+    return dynamic_cast<CApplication*> (juce::JUCEApplicationBase::getInstance());
+}
+
+//==============================================================================
+void CApplication::initialise (const juce::String& commandLine)
+{
+    if (useLogFile)
+    {
+        logger.reset (juce::FileLogger::createDefaultAppLogger (getApplicationName(),
+                                                                getApplicationName() + appLogFileSuffix,
+                                                                appLogWelcome + getApplicationVersion(),
+                                                                logFileSizeLimit));
+        juce::Logger::setCurrentLogger (logger.get());
+        log (appLogStart + commandLine.quoted());
+        log ({});
+    }
+
+    CPrefsSnapshot snapshot;
+
+    juce::LookAndFeel::setDefaultLookAndFeel (getDefaultLookAndFeel());
+
+    loadPreferencesFile (snapshot);
+
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    recentFiles = std::make_unique<juce::RecentlyOpenedFilesList>();
+
+    if (snapshot.loaded)
+    {
+        snapshot.section = recentFilesTag;
+        recentFiles->restoreFromString (snapshot.getString ({}, {}));
+
+        snapshot.section = tooltipsTag;
+        if (snapshot.getBool (visibleAttribute, false))
+            setTooltipsVisible (true);
+    }
+
+    setApplicationCommandManagerToWatch (commandManager.get());
+    CStMenuLock::setCommandManager (commandManager.get());
+
+    initialiseApplication (commandLine, snapshot);
+}
+
+void CApplication::shutdown()
+{
+    setApplicationCommandManagerToWatch (nullptr);
+    CStMenuLock::setCommandManager (nullptr);
+
+    savePreferencesFile();
+    shutdownApplication();
+
+    recentFiles.reset();
+    tooltipWindow.reset();
+    commandManager.reset();
+
+    delete CDialogLookAndFeel::getInstance (false);
+
+    if (useLogFile)
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        logger.reset();
+    }
+}
+
+void CApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (useLogFile)
+    {
+        log (appLogAnotherInstance + commandLine.quoted());
+        log ({});
+    }
+
+    const auto path = commandLine.trim();
+    if (path.isNotEmpty())
+        openDocument (path.unquoted());
+}
+
+void CApplication::fatalError (const juce::String& text, const juce::String& detail)
+{
+    CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, fatalErrorTitle,
+                                       text + "\n(" + detail + ")" + fatalErrorEnd);
+    quitEventLoop();
+}
+
+void CApplication::quitEventLoop()
+{
+    quit();
+}
+
+void CApplication::log (const juce::String& text)
+{
+    if (logger != nullptr)
+        logger->logMessage (text);
+}
+
+//==============================================================================
+void CApplication::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray ({ aboutCommand, tooltipsCommand, onlineHelpCommand, saveAsDefaultCommand, quitCommand });
+}
+
+void CApplication::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    const auto name = getApplicationName();
+
+    switch (commandID)
+    {
+        case aboutCommand:
+            result.setInfo (appAboutName + name, appAboutDescription + name + appAboutDescriptionEnd, appCommandCategory, 0);
+            break;
+
+        case tooltipsCommand:
+            result.setInfo (appTooltipsName, appTooltipsDescription, appCommandCategory, 0);
+            result.setTicked (tooltipWindow != nullptr);
+            break;
+
+        case onlineHelpCommand:
+            result.setInfo (appOnlineHelpName, appOnlineHelpDescription, appCommandCategory, 0);
+            result.setActive (onlineHelpAddress.isNotEmpty());
+            break;
+
+        case saveAsDefaultCommand:
+            result.setInfo (saveAsDefaultName, appSaveAsDefaultDescription, appCommandCategory, 0);
+            result.setActive (! CStMenuLock::isLocked());
+            break;
+
+        case quitCommand:
+            result.setInfo (appQuitName, appQuitDescription + name + ".", appCommandCategory, 0);
+            result.addDefaultKeypress ('q', juce::ModifierKeys::commandModifier);
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool CApplication::perform (const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+        case aboutCommand:
+            showAboutBox();
+            return true;
+
+        case tooltipsCommand:
+            setTooltipsVisible (tooltipWindow == nullptr);
+            return true;
+
+        case onlineHelpCommand:
+            if (onlineHelpAddress.isNotEmpty())
+                juce::URL (onlineHelpAddress).launchInDefaultBrowser();
+            return true;
+
+        case saveAsDefaultCommand:
+            saveAsDefault();
+            return true;
+
+        case quitCommand:
+            systemRequestedQuit();
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+void CApplication::setTooltipsVisible (bool visible)
+{
+    if (visible)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
+    else
+        tooltipWindow.reset();
+
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+}
+
+void CApplication::showAboutBox()
+{
+    auto about = std::make_unique<JAboutComponent>();
+    fillAboutComponent (*about);
+
+    CStMenuLock lock;
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = appAboutName + getApplicationName();
+    options.content.setOwned (about.release());
+    options.resizable = false;
+    options.runModal();
+}

@@ -1,0 +1,149 @@
+#include "framework/CApplication.h"
+
+#include "framework/CStMenuLock.h"
+#include "framework/CUserQuestions.h"
+#include "framework/CXmlReader.h"
+
+// The preferences file, the default document and the unpacking of built-in archives.
+
+const char* const CApplication::preferencesTag = "preferences";
+const char* const CApplication::versionAttribute = "version";
+const char* const CApplication::recentFilesTag = "recent_files";
+const char* const CApplication::tooltipsTag = "tooltips";
+const char* const CApplication::visibleAttribute = "visible";
+const char* const CApplication::preferencesFileName = "preferences";
+const char* const CApplication::preferencesSuffix = ".xml";
+const char* const CApplication::defaultDocumentName = "default";
+
+const char* const CApplication::chooseExamplesFolderTitle = "Choose a folder for the examples";
+const char* const CApplication::extractFailedTitle = "Extract Examples";
+const char* const CApplication::extractFailedMessage = "Unable to write the examples to ";
+const char* const CApplication::archiveLinkMessage = "The archive holds a link, which is not extracted: ";
+const char* const CApplication::defaultDocumentFailedMessage = "Unable to make the folder of the default document: ";
+
+juce::File CApplication::getSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (getApplicationName());
+}
+
+juce::File CApplication::getPreferencesFile()
+{
+    const auto folder = getSettingsFolder();
+
+    if (! folder.createDirectory())
+        return {};
+
+    return folder.getChildFile (juce::String (preferencesFileName) + preferencesSuffix);
+}
+
+juce::String CApplication::getDefaultDocumentFile()
+{
+    const auto folder = getSettingsFolder();
+
+    if (! folder.createDirectory())
+        return {};
+
+    return folder.getChildFile (defaultDocumentName + documentExtension).getFullPathName();
+}
+
+//==============================================================================
+void CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
+{
+    const auto file = getPreferencesFile();
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    // The file is ours, but it may have been edited by hand or cut short: it is read as any
+    // outside XML is.
+    const auto root = CXmlReader::parse (file.loadFileAsString());
+    if (root == nullptr)
+        return;
+
+    snapshot.loaded = true;
+
+    if (const auto* recent = root->getChildByName (recentFilesTag))
+        snapshot.setElementText (*recent, recent->getAllSubText());
+
+    if (const auto* tooltips = root->getChildByName (tooltipsTag))
+        snapshot.loadAttribute (*tooltips, visibleAttribute);
+
+    const auto* version = CXmlReader::findAttribute (*root, versionAttribute);
+    loadPreferences (*root, version != nullptr ? *version : juce::String(), snapshot);
+}
+
+void CApplication::savePreferencesFile()
+{
+    const auto file = getPreferencesFile();
+
+    if (file == juce::File())
+        return;
+
+    juce::XmlElement root (preferencesTag);
+    root.setAttribute (versionAttribute, getApplicationVersion());
+
+    auto* recent = root.createNewChildElement (recentFilesTag);
+    recent->addTextElement (recentFiles != nullptr ? recentFiles->toString() : juce::String());
+
+    auto* tooltips = root.createNewChildElement (tooltipsTag);
+    tooltips->setAttribute (visibleAttribute, tooltipWindow != nullptr ? 1 : 0);
+
+    savePreferences (root);
+
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = preferencesLineWrap;
+
+    // Written as laid out (the element's own line ends), through a temporary file, so an
+    // interrupted write never leaves half a file behind.
+    file.replaceWithText (root.toString (format), false, false, nullptr);
+}
+
+//==============================================================================
+void CApplication::saveAsDefault()
+{
+    CStMenuLock lock;
+    const auto path = getDefaultDocumentFile();
+
+    // Without its folder the default document cannot be written; the user hears of it rather
+    // than believing it saved.
+    if (path.isEmpty())
+    {
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, saveAsDefaultName,
+                                           defaultDocumentFailedMessage + getSettingsFolder().getFullPathName());
+        return;
+    }
+
+    saveDocumentAs (juce::File (path));
+}
+
+void CApplication::extractArchive (const void* data, size_t size)
+{
+    const auto folder = CUserQuestions::get().chooseFolder (
+        chooseExamplesFolderTitle, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+
+    if (folder == juce::File())
+        return;
+
+    juce::MemoryInputStream stream (data, size, false);
+    juce::ZipFile archive (stream);
+    auto result = juce::Result::ok();
+
+    for (int i = 0; i < archive.getNumEntries() && result.wasOk(); ++i)
+    {
+        const auto* entry = archive.getEntry (i);
+
+        // Only files and folders below the chosen folder are written: no entry may lead out
+        // of it, neither by its path nor through a link.
+        if (entry != nullptr && entry->isSymbolicLink)
+            result = juce::Result::fail (archiveLinkMessage + entry->filename);
+        else
+            result = archive.uncompressEntry (i, folder, juce::ZipFile::OverwriteFiles::yes,
+                                              juce::ZipFile::FollowSymlinks::no);
+    }
+
+    if (result.failed())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, extractFailedTitle,
+                                           extractFailedMessage + folder.getFullPathName().quoted() + ".\n"
+                                               + result.getErrorMessage());
+}

@@ -1,0 +1,112 @@
+#include "framework/JAboutComponent.h"
+
+const char* const JAboutComponent::versionPrefix = "version ";
+const char* const JAboutComponent::typefaceName = "Lucida Grande";
+
+namespace
+{
+juce::Font aboutFont (float size, bool bold = false)
+{
+    return juce::Font (JAboutComponent::typefaceName, size, bold ? juce::Font::bold : juce::Font::plain);
+}
+
+std::unique_ptr<juce::Label> makeAboutLabel (juce::Justification justification)
+{
+    auto label = std::make_unique<juce::Label>();
+    label->setFont (juce::Font (15.0f));
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    return label;
+}
+
+void setReadOnlyText (juce::TextEditor& editor, const juce::String& text, juce::Colour colour, float size)
+{
+    editor.setReadOnly (true);
+    editor.setMultiLine (true, true);
+    editor.setCaretVisible (false);
+    editor.setScrollbarsShown (false);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor.setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
+    editor.setColour (juce::TextEditor::textColourId, colour);
+    editor.setFont (aboutFont (size));
+    editor.setText (text);
+}
+
+void setLink (juce::HyperlinkButton& link, const juce::String& text, const juce::URL& address)
+{
+    link.setButtonText (text);
+    link.setURL (address);
+    link.setFont (aboutFont (14.0f), false, juce::Justification::right);
+}
+} // namespace
+
+JAboutComponent::JAboutComponent()
+    : titleLabel (makeAboutLabel (juce::Justification::topLeft)),
+      versionLabel (makeAboutLabel (juce::Justification::topRight)),
+      description (std::make_unique<juce::TextEditor>()),
+      noticeLabel (makeAboutLabel (juce::Justification::centredLeft)),
+      homeLink (std::make_unique<juce::HyperlinkButton>()),
+      imageButton (std::make_unique<juce::ImageButton>()),
+      ratingText (std::make_unique<juce::TextEditor>()),
+      storeLink (std::make_unique<juce::HyperlinkButton>())
+{
+    for (juce::Component* child : { (juce::Component*) titleLabel.get(), (juce::Component*) versionLabel.get(),
+                                    (juce::Component*) description.get(), (juce::Component*) noticeLabel.get(),
+                                    (juce::Component*) homeLink.get(), (juce::Component*) imageButton.get(),
+                                    (juce::Component*) ratingText.get(), (juce::Component*) storeLink.get() })
+        addAndMakeVisible (child);
+
+    imageButton->setImages (false, false, true, {}, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+
+    setSize (width, height);
+}
+
+JAboutComponent::~JAboutComponent() = default;
+
+void JAboutComponent::setContents (const juce::Image& image, const juce::String& name, const juce::String& version,
+                                   const juce::String& descriptionText, const juce::String& rating,
+                                   const juce::String& notice, const juce::String& storeLinkText,
+                                   const juce::URL& storeAddress, const juce::String& homeLinkText,
+                                   const juce::URL& homeAddress)
+{
+    imageButton->setImages (false, false, true, image, 1.0f, {}, {}, 1.0f, {}, {}, 1.0f, {});
+
+    titleLabel->setColour (juce::Label::textColourId, juce::Colours::darkslategrey);
+    titleLabel->setFont (aboutFont (36.0f, true));
+    titleLabel->setText (name, juce::dontSendNotification);
+
+    versionLabel->setColour (juce::Label::textColourId, juce::Colours::darkgrey);
+    versionLabel->setFont (aboutFont (16.0f));
+    versionLabel->setText (versionPrefix + version, juce::dontSendNotification);
+
+    setReadOnlyText (*description, descriptionText, juce::Colours::darkgrey, 18.0f);
+    setReadOnlyText (*ratingText, rating, juce::Colours::grey, 14.0f);
+
+    noticeLabel->setColour (juce::Label::textColourId, juce::Colours::darkgrey);
+    noticeLabel->setFont (aboutFont (16.0f, true));
+    noticeLabel->setText (notice, juce::dontSendNotification);
+
+    setLink (*storeLink, storeLinkText, storeAddress);
+    setLink (*homeLink, homeLinkText, homeAddress);
+}
+
+void JAboutComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+    g.setColour (juce::Colour (bandColour));
+    g.fillRect (0, bandTop, width, height - bandTop);
+}
+
+void JAboutComponent::resized()
+{
+    // Fixed places: the box always has the same size.
+    titleLabel->setBounds (165, 13, 240, 40);
+    versionLabel->setBounds (412, 13, 94, 16);
+    description->setBounds (166, 57, 340, 44);
+    noticeLabel->setBounds (20, 160, 200, 24);
+    homeLink->setBounds (220, 173, 286, 15);
+    imageButton->setBounds (20, 13, 128, 128);
+    ratingText->setBounds (166, 106, 340, 38);
+    storeLink->setBounds (220, 155, 286, 15);
+}

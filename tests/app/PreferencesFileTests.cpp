@@ -1,0 +1,205 @@
+#include "app/AppTestSupport.h"
+
+#include "editor/SwEditor.h"
+#include "prefs/SwPrefsDlg.h"
+
+// The preferences file: what shutdown writes, and what start-up makes of it.
+
+using namespace apptest;
+
+namespace
+{
+class PreferencesFile : public AppTest
+{
+protected:
+    ~PreferencesFile() override
+    {
+        SwEditor::windowState = {};
+        SwPrefsDlg::windowState = {};
+    }
+
+    /** Starts with a preferences file of this content (below the XML header). */
+    void startWith (const juce::String& content)
+    {
+        stop(); // which writes the file of the run before
+        settingsFolder().createDirectory();
+        ASSERT_TRUE (preferencesFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + content));
+        start();
+    }
+
+    /** Every learnt code, as "fs1=1 ... ep2=135". */
+    static juce::String codes()
+    {
+        juce::StringArray all;
+        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
+            all.add (SwEngine::getMidiCodeAttribute (id) + "=" + juce::String (SwEngine::getInstance (false)->getMidiCode (id)));
+        return all.joinIntoString (" ");
+    }
+
+    /** A new engine's codes: footswitch n plays note n, the pedals send controllers 1 and 7. */
+    static constexpr const char* engineDefaults = "fs1=1 fs2=2 fs3=3 fs4=4 fs5=5 fs6=6 fs7=7 fs8=8 fs9=9 fs10=10 ep1=129 ep2=135";
+};
+} // namespace
+
+TEST_F (PreferencesFile, ShutdownWritesEveryValueInItsPlaceAndStartUpRestoresThem)
+{
+    start();
+    auto& e = engine();
+
+    // Codes the engine's defaults would get in the way of, none, and a pedal's code.
+    for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
+        e.setMidiCode (id, SwEngine::noMidiCode);
+    e.setMidiCode (1, 2);
+    e.setMidiCode (2, 1);
+    for (int id = 4; id <= 10; ++id)
+        e.setMidiCode (id, 60 + id);
+    e.setMidiCode (12, 20);
+
+    e.setMidiInput ("FCB1010", 16);
+    e.fcbOutputDevice = "FCB1010 Out";
+    e.setReferenceBank (3);
+    ASSERT_TRUE (invoke (CApplication::tooltipsCommand));
+
+    const auto first = file ("a.slw"), second = file ("b.slw");
+    app->getRecentFiles()->addFile (first);
+    app->getRecentFiles()->addFile (second);
+
+    SwEditor::windowState = "10 20 1164 670";
+    SwPrefsDlg::windowState = "30 40 650 420";
+    const auto mainState = app->getMainWindow()->getWindowStateAsString();
+
+    stop();
+
+    const juce::String expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<preferences version=\"2.0.1\">\r\n"
+        "  <recent_files>" + second.getFullPathName() + "\n" + first.getFullPathName() + "</recent_files>\r\n"
+        "  <tooltips visible=\"1\"/>\r\n"
+        "  <midi_in device=\"FCB1010\" fcb_out_device=\"FCB1010 Out\" channel=\"16\" refbank=\"3\"\r\n"
+        "           fs1=\"2\" fs2=\"1\" fs3=\"-1000\" fs4=\"64\" fs5=\"65\" fs6=\"66\" fs7=\"67\"\r\n"
+        "           fs8=\"68\" fs9=\"69\" fs10=\"70\" ep1=\"-1000\" ep2=\"148\"/>\r\n"
+        "  <main_window state=\"" + mainState + "\"/>\r\n"
+        "  <patches_dlg state=\"10 20 1164 670\"/>\r\n"
+        "  <prefs_dlg state=\"30 40 650 420\"/>\r\n"
+        "</preferences>\r\n";
+    EXPECT_EQ (preferencesFile().loadFileAsString(), expected);
+
+    SwEditor::windowState = {};
+    SwPrefsDlg::windowState = {};
+    start();
+
+    EXPECT_EQ (codes(), "fs1=2 fs2=1 fs3=-1000 fs4=64 fs5=65 fs6=66 fs7=67 fs8=68 fs9=69 fs10=70 ep1=-1000 ep2=148");
+    // "None" is no code at all, not a code that reads -1000.
+    EXPECT_EQ (engine().learnedCodes.count ((juce::int16) SwEngine::noMidiCode), 0u);
+    EXPECT_EQ (engine().midiInputDevice, "FCB1010");
+    EXPECT_EQ (engine().midiChannel, 16);
+    EXPECT_EQ (engine().fcbOutputDevice, "FCB1010 Out");
+    EXPECT_EQ (engine().referenceBank, 3);
+    EXPECT_TRUE (app->areTooltipsVisible());
+    ASSERT_EQ (app->getRecentFiles()->getNumFiles(), 2);
+    EXPECT_EQ (app->getRecentFiles()->getFile (0), second);
+    EXPECT_EQ (app->getRecentFiles()->getFile (1), first);
+    EXPECT_EQ (SwEditor::windowState, "10 20 1164 670");
+    EXPECT_EQ (SwPrefsDlg::windowState, "30 40 650 420");
+    EXPECT_EQ (app->getMainWindow()->getWindowStateAsString(), mainState);
+
+    // And once more: nothing drifts from one run to the next.
+    const auto written = preferencesFile().loadFileAsString();
+    stop();
+    EXPECT_EQ (preferencesFile().loadFileAsString(), written);
+}
+
+TEST_F (PreferencesFile, WithoutAFileTheProgramStartsWithItsOwnSettings)
+{
+    start();
+
+    EXPECT_EQ (codes(), engineDefaults);
+    EXPECT_EQ (engine().referenceBank, 0);
+    EXPECT_EQ (engine().fcbOutputDevice, "");
+    EXPECT_EQ (engine().midiInputDevice, "");
+    EXPECT_EQ (engine().midiChannel, 1);
+    EXPECT_FALSE (app->areTooltipsVisible());
+    EXPECT_EQ (app->getRecentFiles()->getNumFiles(), 0);
+    EXPECT_EQ (app->getMainWindow()->getWidth(), SwWindow::minimumWidth);
+
+    // Shutdown makes the file.
+    stop();
+    EXPECT_TRUE (preferencesFile().existsAsFile());
+}
+
+TEST_F (PreferencesFile, WhatTheFileLacksKeepsTheEnginesOwnValues)
+{
+    // No "midi_in" at all: the pedalboard stays learnt as the engine has it.
+    startWith ("<preferences version=\"2.0.1\"><tooltips visible=\"0\"/></preferences>");
+    EXPECT_EQ (codes(), engineDefaults);
+    EXPECT_EQ (engine().referenceBank, 0);
+    EXPECT_EQ (engine().midiChannel, 1);
+
+    // Some attributes only: those are taken, the rest stays.
+    startWith ("<preferences><midi_in device=\"Pedals\" FS1=\"40\" ep2=\"-1000\" refbank=\"10\"/></preferences>");
+    EXPECT_EQ (codes(), "fs1=40 fs2=2 fs3=3 fs4=4 fs5=5 fs6=6 fs7=7 fs8=8 fs9=9 fs10=10 ep1=129 ep2=-1000");
+    EXPECT_EQ (engine().midiInputDevice, "Pedals");
+    EXPECT_EQ (engine().referenceBank, SwEngine::allBanks);
+}
+
+TEST_F (PreferencesFile, ChannelIsKeptWithinOneToSixteen)
+{
+    const struct { const char* attribute; int channel; } cases[] = {
+        { "channel=\"0\"", 1 }, { "channel=\"1\"", 1 }, { "channel=\"16\"", 16 },
+        { "channel=\"17\"", 16 }, { "", 1 }, { "channel=\"seven\"", 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        startWith (juce::String ("<preferences><midi_in device=\"FCB1010\" ") + c.attribute + "/></preferences>");
+        EXPECT_EQ (engine().midiChannel, c.channel) << c.attribute;
+    }
+}
+
+TEST_F (PreferencesFile, TooltipsShowOnlyForTheIntegerOne)
+{
+    const struct { const char* element; bool visible; } cases[] = {
+        { "<tooltips visible=\"1\"/>", true },
+        { "<tooltips VISIBLE=\"1\"/>", true },
+        { "<tooltips visible=\"2\"/>", false },
+        { "<tooltips visible=\"yes\"/>", false },
+        { "<tooltips visible=\"0\"/>", false },
+        { "<tooltips/>", false },
+        { "", false },
+        // Found ignoring case, but its value is filed under the tag as written.
+        { "<Tooltips visible=\"1\"/>", false },
+        // Only the first of two counts.
+        { "<tooltips visible=\"0\"/><tooltips visible=\"1\"/>", false },
+    };
+
+    for (auto& c : cases)
+    {
+        startWith (juce::String ("<preferences>") + c.element + "</preferences>");
+        EXPECT_EQ (app->areTooltipsVisible(), c.visible) << c.element;
+    }
+}
+
+TEST_F (PreferencesFile, AnUnreadableFileIsIgnoredAndReplacedAtShutdown)
+{
+    for (auto* content : { "<preferences><tooltips visible=\"1\"/>", "<!DOCTYPE p [<!ENTITY a \"b\">]><p/>", "" })
+    {
+        startWith (content);
+        EXPECT_EQ (codes(), engineDefaults) << content;
+        EXPECT_FALSE (app->areTooltipsVisible()) << content;
+        stop();
+        EXPECT_TRUE (preferencesFile().loadFileAsString().contains ("<midi_in")) << content;
+    }
+}
+
+TEST_F (PreferencesFile, TooltipsCommandTogglesAndTheFileKeepsTheLastState)
+{
+    start();
+    ASSERT_TRUE (invoke (CApplication::tooltipsCommand));
+    EXPECT_TRUE (app->areTooltipsVisible());
+    ASSERT_TRUE (invoke (CApplication::tooltipsCommand));
+    EXPECT_FALSE (app->areTooltipsVisible());
+    stop();
+
+    EXPECT_TRUE (preferencesFile().loadFileAsString().contains ("<tooltips visible=\"0\"/>"));
+}
