@@ -89,8 +89,19 @@ protected:
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     }
 
-    /** Writes a document of the given patch names (one footswitch each) and returns its file. */
+    /** Writes a document (plain XML) of empty patches with these names; returns its file. */
     juce::File writeDocument (const juce::String& name, const juce::StringArray& patchNames);
+
+    /** Writes the text to the file below the test's folder; returns the file. */
+    juce::File writeFile (const juce::String& name, const juce::String& text);
+
+    /** A document of version 2 holding these patches, with one target "Synth" on device "Synth". */
+    static juce::String documentXml (const juce::String& patches);
+    static juce::String patchXml (const juce::String& name, const juce::String& items = {});
+    /** A footswitch with one state holding the action. */
+    static juce::String footswitchXml (int id, const juce::String& action);
+    static juce::String goToXml (int patch);
+    static juce::String programChangeXml (const juce::String& target, int program);
 
     /** The patch names of the document in memory. */
     static juce::StringArray patchNames()
