@@ -1,0 +1,52 @@
+#include "framework/JAboutComponent.h"
+
+#include <gtest/gtest.h>
+
+// The About box's content, headless.
+
+namespace
+{
+juce::Image makeImage()
+{
+    juce::Image image (juce::Image::ARGB, 128, 128, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::orange);
+    return image;
+}
+} // namespace
+
+TEST (AboutComponent, EachChildGetsItsArgumentAndItsPlace)
+{
+    JAboutComponent about;
+    const auto image = makeImage();
+    about.setContents (image, "Solewise", "2.0.1", "What it does", "Rate it", "(c) us",
+                       "Go to the store", juce::URL ("https://example.org/store"),
+                       "Go home", juce::URL ("https://example.org/home"));
+
+    EXPECT_EQ (about.getTitleLabel().getText(), "Solewise");
+    EXPECT_EQ (about.getVersionLabel().getText(), "version 2.0.1");
+    EXPECT_EQ (about.getDescription().getText(), "What it does");
+    EXPECT_EQ (about.getRatingText().getText(), "Rate it");
+    EXPECT_EQ (about.getNoticeLabel().getText(), "(c) us");
+    EXPECT_EQ (about.getStoreLink().getButtonText(), "Go to the store");
+    EXPECT_EQ (about.getStoreLink().getURL().toString (false), "https://example.org/store");
+    EXPECT_EQ (about.getHomeLink().getButtonText(), "Go home");
+    EXPECT_EQ (about.getHomeLink().getURL().toString (false), "https://example.org/home");
+    EXPECT_EQ (about.getImageButton().getNormalImage(), image);
+
+    EXPECT_TRUE (about.getTitleLabel().getFont().isBold());
+    EXPECT_FLOAT_EQ (about.getTitleLabel().getFont().getHeight(), 36.0f);
+    EXPECT_TRUE (about.getDescription().isReadOnly());
+    EXPECT_FALSE (about.getDescription().isCaretVisible());
+
+    EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 526, 192));
+    EXPECT_EQ (about.getTitleLabel().getBounds(), juce::Rectangle<int> (165, 13, 240, 40));
+    EXPECT_EQ (about.getImageButton().getBounds(), juce::Rectangle<int> (20, 13, 128, 128));
+    EXPECT_EQ (about.getStoreLink().getBounds(), juce::Rectangle<int> (220, 155, 286, 15));
+    EXPECT_EQ (about.getHomeLink().getBounds(), juce::Rectangle<int> (220, 173, 286, 15));
+
+    // A light face with a darker band at the bottom for the notice and the links.
+    const auto picture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (picture.getPixelAt (5, 5).getARGB(), 0xfff7f7f7u);
+    EXPECT_EQ (picture.getPixelAt (5, 170).getARGB(), 0xffedededu);
+}
