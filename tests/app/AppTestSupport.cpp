@@ -21,19 +21,19 @@ juce::File AppTest::writeFile (const juce::String& name, const juce::String& tex
     return result;
 }
 
-juce::String AppTest::documentXml (const juce::String& patches)
+juce::String documentXml (const juce::String& patches)
 {
     return "<solewise version=\"2\"><navigation color=\"ff00ff00\"/>"
            "<targets><target name=\"Synth\" output=\"Synth\" channel=\"1\"/></targets>"
            "<patches current=\"0\">" + patches + "</patches></solewise>";
 }
 
-juce::String AppTest::patchXml (const juce::String& name, const juce::String& items)
+juce::String patchXml (const juce::String& name, const juce::String& items)
 {
     return "<patch name=\"" + name + "\" level=\"0\" color=\"ffe3e3e3\" comment=\"\">" + items + "</patch>";
 }
 
-juce::String AppTest::footswitchXml (int id, const juce::String& action)
+juce::String footswitchXml (int id, const juce::String& action)
 {
     return "<item id=\"" + juce::String (id) + "\" label1=\"\" label2=\"\" color=\"ffffffff\" init_state=\"0\" init_value=\"0\" "
            "linked=\"0\" link_patch=\"0\" link_control=\"-1\" state_affects_actions=\"0\">"
@@ -48,12 +48,12 @@ static juce::String actionBase()
     return text;
 }
 
-juce::String AppTest::goToXml (int patch)
+juce::String goToXml (int patch)
 {
     return "<goto " + actionBase() + " patch=\"" + juce::String (patch) + "\"/>";
 }
 
-juce::String AppTest::programChangeXml (const juce::String& target, int program)
+juce::String programChangeXml (const juce::String& target, int program)
 {
     return "<pc " + actionBase() + " target=\"" + target + "\" stage=\"1\" program=\"" + juce::String (program) + "\"/>";
 }

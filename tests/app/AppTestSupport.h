@@ -13,6 +13,15 @@
 
 namespace apptest
 {
+/** A document of version 2 holding these patches, with one target "Synth" on device "Synth". */
+juce::String documentXml (const juce::String& patches);
+juce::String patchXml (const juce::String& name, const juce::String& items = {});
+/** A footswitch with one state holding the action. */
+juce::String footswitchXml (int id, const juce::String& action);
+juce::String goToXml (int patch);
+/** A program change sent at the press. */
+juce::String programChangeXml (const juce::String& target, int program);
+
 /** The real application object, with its files in a folder of the test's own and a quit
     request recorded instead of ending the test's event loop. */
 class TestApplication : public SwApplication
@@ -95,13 +104,6 @@ protected:
     /** Writes the text to the file below the test's folder; returns the file. */
     juce::File writeFile (const juce::String& name, const juce::String& text);
 
-    /** A document of version 2 holding these patches, with one target "Synth" on device "Synth". */
-    static juce::String documentXml (const juce::String& patches);
-    static juce::String patchXml (const juce::String& name, const juce::String& items = {});
-    /** A footswitch with one state holding the action. */
-    static juce::String footswitchXml (int id, const juce::String& action);
-    static juce::String goToXml (int patch);
-    static juce::String programChangeXml (const juce::String& target, int program);
 
     /** The patch names of the document in memory. */
     static juce::StringArray patchNames()
