@@ -2,13 +2,14 @@
 
 #include "app/SwApplicationView.h"
 #include "app/SwDocument.h"
+#include "app/SwLookAndFeel.h"
+#include "app/SwResources.h"
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "engine/SwDocumentFile.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
-#include "framework/CLookAndFeel.h"
 #include "framework/CStMenuLock.h"
 #include "framework/JAboutComponent.h"
 #include "prefs/SwPrefsDlg.h"
@@ -76,14 +77,14 @@ juce::String SwApplication::getHelpText (int index) const
 
 juce::LookAndFeel* SwApplication::getDefaultLookAndFeel()
 {
-    static CLookAndFeel lookAndFeel;
-    return &lookAndFeel;
+    return SwLookAndFeel::getInstance (true);
 }
 
 void SwApplication::fillAboutComponent (JAboutComponent& component)
 {
     const auto name = getApplicationName();
-    component.setContents ({}, name, getApplicationVersion(), appDescription, appRating,
+    const auto image = SwResources::getApplicationImage();
+    component.setContents (juce::ImageCache::getFromMemory (image.data, (int) image.size), name, getApplicationVersion(), appDescription, appRating,
                            juce::CharPointer_UTF8 (appNotice), appGoTo + name + appStoreLinkEnd,
                            juce::URL (storePageAddress), appGoTo + name + appHomeLinkEnd, juce::URL (onlineHelpAddress));
 }
@@ -205,7 +206,7 @@ void SwApplication::shutdownApplication()
 
     mainWindow.reset();
 
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    SwLookAndFeel::deleteInstance();
 
     delete SwEngine::getInstance (false);
 
@@ -270,7 +271,8 @@ void SwApplication::updateTitle()
 
 void SwApplication::extractExamples()
 {
-    extractArchive (nullptr, 0);
+    const auto archive = SwResources::getExamplesArchive();
+    extractArchive (archive.data, archive.size);
 }
 
 void SwApplication::saveDocumentAs (const juce::File& file)

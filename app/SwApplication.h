@@ -92,10 +92,6 @@ public:
     static const char* const mergedTitle;   // "File merging"
     static const char* const mergedMessage; // "Merging succesful."
 
-    /** Folder and names of the examples in the built-in archive. */
-    static const char* const examplesFolder; // "Solewise examples/"
-    static const juce::StringArray exampleNames;
-
     static constexpr int pendingOpenCheckMs = 100;
 
 private:

@@ -1,6 +1,7 @@
 #include "app/SwApplication.h"
 
 #include "app/SwDocument.h"
+#include "app/SwLookAndFeel.h"
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "framework/CStMenuLock.h"
@@ -219,7 +220,7 @@ juce::PopupMenu SwApplication::getMenuForIndex (int topLevelMenuIndex, const juc
             juce::PopupMenu recent;
             if (auto* files = getRecentFiles())
                 files->createPopupMenuItems (recent, firstRecentFileId, false, true);
-            recent.setLookAndFeel (getDefaultLookAndFeel());
+            recent.setLookAndFeel (SwLookAndFeel::getInstance (true));
             menu.addSubMenu (appOpenRecentMenu, recent, ! CStMenuLock::isLocked());
 
             menu.addSeparator();
