@@ -33,11 +33,18 @@ void setReadOnlyText (juce::TextEditor& editor, const juce::String& text, juce::
     editor.setText (text);
 }
 
-void setLink (juce::HyperlinkButton& link, const juce::String& text, const juce::URL& address)
+/** A link is made anew with its address rather than given one: JUCE's assignment of an
+    address copies an empty block of post data through a null pointer. */
+void setLink (juce::Component& parent, std::unique_ptr<juce::HyperlinkButton>& link, const juce::String& text,
+              const juce::URL& address)
 {
-    link.setButtonText (text);
-    link.setURL (address);
-    link.setFont (aboutFont (14.0f), false, juce::Justification::right);
+    const auto bounds = link->getBounds();
+    const int index = parent.getIndexOfChildComponent (link.get());
+
+    link = std::make_unique<juce::HyperlinkButton> (text, address);
+    link->setFont (aboutFont (14.0f), false, juce::Justification::right);
+    link->setBounds (bounds);
+    parent.addAndMakeVisible (*link, index);
 }
 } // namespace
 
@@ -87,8 +94,8 @@ void JAboutComponent::setContents (const juce::Image& image, const juce::String&
     noticeLabel->setFont (aboutFont (16.0f, true));
     noticeLabel->setText (notice, juce::dontSendNotification);
 
-    setLink (*storeLink, storeLinkText, storeAddress);
-    setLink (*homeLink, homeLinkText, homeAddress);
+    setLink (*this, storeLink, storeLinkText, storeAddress);
+    setLink (*this, homeLink, homeLinkText, homeAddress);
 }
 
 void JAboutComponent::paint (juce::Graphics& g)

@@ -36,6 +36,23 @@ protected:
         return all.joinIntoString (" ");
     }
 
+    juce::String mainWindowStateInFile() const
+    {
+        const auto root = juce::parseXML (preferencesFile());
+        const auto* element = root != nullptr ? root->getChildByName ("main_window") : nullptr;
+        return element != nullptr ? element->getStringAttribute ("state") : juce::String ("(none)");
+    }
+
+    static juce::String withoutMainWindow (const juce::String& text)
+    {
+        juce::StringArray lines;
+        lines.addTokens (text, "\n", {});
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].contains ("<main_window "))
+                lines.remove (i);
+        return lines.joinIntoString ("\n");
+    }
+
     /** A new engine's codes: footswitch n plays note n, the pedals send controllers 1 and 7. */
     static constexpr const char* engineDefaults = "fs1=1 fs2=2 fs3=3 fs4=4 fs5=5 fs6=6 fs7=7 fs8=8 fs9=9 fs10=10 ep1=129 ep2=135";
 };
@@ -66,9 +83,14 @@ TEST_F (PreferencesFile, ShutdownWritesEveryValueInItsPlaceAndStartUpRestoresThe
 
     SwEditor::windowState = "10 20 1164 670";
     SwPrefsDlg::windowState = "30 40 650 420";
-    const auto mainState = app->getMainWindow()->getWindowStateAsString();
+    app->getMainWindow()->setSize (900, 300);
 
     stop();
+
+    // Where a window manager puts the frame is its own business: the main window's state is
+    // whatever the window reported, and its size is what it was given.
+    const auto mainState = mainWindowStateInFile();
+    EXPECT_TRUE (mainState.matchesWildcard ("* * 900 300*", false)) << mainState;
 
     const juce::String expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -102,12 +124,14 @@ TEST_F (PreferencesFile, ShutdownWritesEveryValueInItsPlaceAndStartUpRestoresThe
     EXPECT_EQ (app->getRecentFiles()->getFile (1), first);
     EXPECT_EQ (SwEditor::windowState, "10 20 1164 670");
     EXPECT_EQ (SwPrefsDlg::windowState, "30 40 650 420");
-    EXPECT_EQ (app->getMainWindow()->getWindowStateAsString(), mainState);
+    // Within the frame that the window manager may or may not have reported yet.
+    EXPECT_NEAR (app->getMainWindow()->getWidth(), 900, 30);
+    EXPECT_NEAR (app->getMainWindow()->getHeight(), 300, 30);
 
     // And once more: nothing drifts from one run to the next.
-    const auto written = preferencesFile().loadFileAsString();
+    const auto written = withoutMainWindow (preferencesFile().loadFileAsString());
     stop();
-    EXPECT_EQ (preferencesFile().loadFileAsString(), written);
+    EXPECT_EQ (withoutMainWindow (preferencesFile().loadFileAsString()), written);
 }
 
 TEST_F (PreferencesFile, WithoutAFileTheProgramStartsWithItsOwnSettings)
@@ -202,4 +226,14 @@ TEST_F (PreferencesFile, TooltipsCommandTogglesAndTheFileKeepsTheLastState)
     stop();
 
     EXPECT_TRUE (preferencesFile().loadFileAsString().contains ("<tooltips visible=\"0\"/>"));
+}
+
+TEST_F (PreferencesFile, TheMainWindowOpensWhereTheFileSays)
+{
+    startWith ("<preferences><main_window state=\"140 150 940 320\"/></preferences>");
+    auto* window = app->getMainWindow();
+    EXPECT_EQ (window->getWidth(), 940);
+    EXPECT_EQ (window->getHeight(), 320);
+    EXPECT_NEAR (window->getX(), 140, 40);
+    EXPECT_NEAR (window->getY(), 150, 40);
 }
