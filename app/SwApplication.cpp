@@ -11,6 +11,7 @@
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "framework/CStMenuLock.h"
+#include "framework/CXmlReader.h"
 #include "framework/JAboutComponent.h"
 #include "prefs/SwPrefsDlg.h"
 
@@ -234,7 +235,7 @@ void SwApplication::savePreferences (juce::XmlElement& root)
 
 void SwApplication::loadPreferences (const juce::XmlElement& root, const juce::String&, CPrefsSnapshot& snapshot)
 {
-    if (const auto* midiIn = root.getChildByName (midiInTag))
+    if (const auto* midiIn = CXmlReader::findChild (root, midiInTag))
     {
         for (const char* name : { SwEngine::deviceAttribute, SwEngine::fcbOutDeviceAttribute,
                                   SwEngine::channelAttribute, SwEngine::refBankAttribute })
@@ -245,7 +246,7 @@ void SwApplication::loadPreferences (const juce::XmlElement& root, const juce::S
     }
 
     for (const char* tag : { mainWindowTag, SwEditor::preferencesTag, SwPrefsDlg::preferencesTag })
-        if (const auto* element = root.getChildByName (tag))
+        if (const auto* element = CXmlReader::findChild (root, tag))
             snapshot.loadAttribute (*element, stateAttribute);
 }
 

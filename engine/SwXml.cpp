@@ -169,9 +169,5 @@ bool SwXml::hasTag (const juce::XmlElement& element, juce::StringRef tag)
 
 const juce::XmlElement* SwXml::findChild (const juce::XmlElement& element, juce::StringRef tag)
 {
-    for (auto* child : element.getChildIterator())
-        if (hasTag (*child, tag))
-            return child;
-
-    return nullptr;
+    return CXmlReader::findChild (element, tag);
 }

@@ -63,10 +63,10 @@ void CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
 
     snapshot.loaded = true;
 
-    if (const auto* recent = root->getChildByName (recentFilesTag))
+    if (const auto* recent = CXmlReader::findChild (*root, recentFilesTag))
         snapshot.setElementText (*recent, recent->getAllSubText());
 
-    if (const auto* tooltips = root->getChildByName (tooltipsTag))
+    if (const auto* tooltips = CXmlReader::findChild (*root, tooltipsTag))
         snapshot.loadAttribute (*tooltips, visibleAttribute);
 
     const auto* version = CXmlReader::findAttribute (*root, versionAttribute);

@@ -460,6 +460,15 @@ std::unique_ptr<juce::XmlElement> CXmlReader::parse (const juce::String& text, i
     return document.getDocumentElement();
 }
 
+const juce::XmlElement* CXmlReader::findChild (const juce::XmlElement& element, juce::StringRef tag)
+{
+    for (auto* child : element.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+
+    return nullptr;
+}
+
 const juce::String* CXmlReader::findAttribute (const juce::XmlElement& element, juce::StringRef name)
 {
     // JUCE compares attribute names exactly; our files may spell them in any letter case.

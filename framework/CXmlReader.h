@@ -20,6 +20,10 @@ public:
                                                     int maxNesting = defaultMaxNesting,
                                                     juce::int64 maxNodes = defaultMaxNodes);
 
+    /** The first child whose tag equals the given one ignoring case; null when there is none.
+        (JUCE's own lookup asserts when the case differs.) */
+    static const juce::XmlElement* findChild (const juce::XmlElement& element, juce::StringRef tag);
+
     /** The attribute whose name equals the given one ignoring case; null when absent. */
     static const juce::String* findAttribute (const juce::XmlElement& element, juce::StringRef name);
 

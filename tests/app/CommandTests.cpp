@@ -149,17 +149,16 @@ TEST_F (Commands, MenusHoldTheirCommandsAndTheRecentFiles)
     for (auto& f : { kept, gone, newest })
         app->getRecentFiles()->addFile (f);
 
-    auto findRecent = [&] () -> const juce::PopupMenu::Item*
+    auto findRecent = [] (const juce::PopupMenu& menu) -> const juce::PopupMenu::Item*
     {
-        static juce::PopupMenu file;
-        file = app->getMenuForIndex (0, "File");
-        for (juce::PopupMenu::MenuItemIterator it (file); it.next();)
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().subMenu != nullptr)
                 return &it.getItem();
         return nullptr;
     };
 
-    const auto* recent = findRecent();
+    auto fileMenu = app->getMenuForIndex (0, "File");
+    const auto* recent = findRecent (fileMenu);
     ASSERT_NE (recent, nullptr);
     EXPECT_TRUE (recent->isEnabled);
     EXPECT_EQ (itemsOf (*recent->subMenu), "101 103");
@@ -168,7 +167,8 @@ TEST_F (Commands, MenusHoldTheirCommandsAndTheRecentFiles)
     EXPECT_EQ (first.getItem().text, "newest.slw");
 
     CStMenuLock dialog;
-    recent = findRecent();
+    fileMenu = app->getMenuForIndex (0, "File");
+    recent = findRecent (fileMenu);
     ASSERT_NE (recent, nullptr);
     EXPECT_FALSE (recent->isEnabled);
 }
