@@ -29,6 +29,11 @@ static const char* const appStorePrefix = "https://example.org/solewise/store/";
 static const char* const appStorePath = "/solewise";
 static const char* const appHomePage = "https://example.org/solewise/";
 
+static const char* const appFileMenu = "File";
+static const char* const appEditMenu = "Edit";
+static const char* const appWindowMenu = "Window";
+static const char* const appHelpMenu = "Help";
+
 static const char* const appStartFailed = "Unable to start application.";
 static const char* const appStartFailedDetail = "Not enough memory.";
 
@@ -97,7 +102,7 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
     engineView = std::make_unique<SwApplicationView>();
     SwEngineView::set (engineView.get());
 
-    menuBarNames = { "File", "Edit", "Window", "Help" };
+    menuBarNames = { appFileMenu, appEditMenu, appWindowMenu, appHelpMenu };
 
     storePageAddress = appStorePrefix + juce::SystemStats::getUserLanguage() + appStorePath;
     onlineHelpAddress = appHomePage;
