@@ -1,6 +1,7 @@
 #include "framework/CApplication.h"
 
 #include "framework/CDialogLookAndFeel.h"
+#include "framework/CSimpleDialog.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
 #include "framework/JAboutComponent.h"
@@ -215,13 +216,11 @@ void CApplication::setTooltipsVisible (bool visible)
 
 void CApplication::showAboutBox()
 {
-    auto about = std::make_unique<JAboutComponent>();
+    // Made anew for every showing; the dialog owns the content and its run holds the menu lock.
+    auto* about = new JAboutComponent();
     fillAboutComponent (*about);
 
-    CStMenuLock lock;
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = appAboutName + getApplicationName();
-    options.content.setOwned (about.release());
-    options.resizable = false;
-    options.runModal();
+    CSimpleDialog dialog (appAboutName + getApplicationName());
+    dialog.addComponent (about, true);
+    dialog.run();
 }

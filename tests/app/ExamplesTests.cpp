@@ -9,6 +9,7 @@
 #include "engine/SwamSysExContinuos.h"
 #include "engine/SwamSysExFixed.h"
 #include "framework/JAboutComponent.h"
+#include "support/ModalDriver.h"
 
 #include <set>
 
@@ -121,4 +122,40 @@ TEST_F (BuiltIn, TheAboutBoxShowsTheApplicationImageNameVersionAndAddresses)
     EXPECT_EQ (about.getStoreLink().getURL().toString (false), app->storePageAddress);
     EXPECT_EQ (about.getHomeLink().getURL().toString (false), app->onlineHelpAddress);
     EXPECT_TRUE (app->storePageAddress.contains (juce::SystemStats::getUserLanguage()));
+}
+
+TEST_F (BuiltIn, TheAboutCommandShowsTheBoxInADialogUntilItIsClosed)
+{
+    ModalDriver driver;
+    JAboutComponent* shown = nullptr;
+    int lockWhileShown = 0;
+
+    driver.when ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                 [&]
+                 {
+                     auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+                     if (auto* window = dynamic_cast<juce::DialogWindow*> (modal))
+                     {
+                         EXPECT_EQ (window->getName(), "About Solewise");
+                         std::function<JAboutComponent* (juce::Component&)> find = [&] (juce::Component& c) -> JAboutComponent*
+                         {
+                             if (auto* about = dynamic_cast<JAboutComponent*> (&c))
+                                 return about;
+                             for (auto* child : c.getChildren())
+                                 if (auto* about = find (*child))
+                                     return about;
+                             return nullptr;
+                         };
+                         shown = find (*window);
+                     }
+                     lockWhileShown = CStMenuLock::getCount();
+                     modal->exitModalState (0);
+                 });
+    driver.start();
+
+    ASSERT_TRUE (invoke (CApplication::aboutCommand));
+    EXPECT_FALSE (driver.timedOut);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (lockWhileShown, 1);
+    EXPECT_EQ (CStMenuLock::getCount(), 0);
 }
