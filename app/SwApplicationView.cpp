@@ -129,6 +129,18 @@ void SwApplicationView::collectClipboardActionsOnControl (SwPatch* owner, SwCont
         editor->collectClipboardActionsOnControl (owner, control, report);
 }
 
+void SwApplicationView::applyClipboardDependencies (LinkReport& links, ActionReport& actions)
+{
+    if (auto* editor = SwEditor::getInstance (false))
+        editor->applyClipboardDependencies (links, actions);
+}
+
+void SwApplicationView::patchRemoved (const SwPatch* patch, int index)
+{
+    if (auto* editor = SwEditor::getInstance (false))
+        editor->patchRemoved (patch, index);
+}
+
 void SwApplicationView::midiPageFootswitchEvent (int id, bool pressed)
 {
     if (auto* page = JPref_MidiInput::instance)

@@ -25,6 +25,8 @@ public:
     void collectClipboardActionsOnPatch (SwPatch* patch, ActionReport& report) override;
     void collectClipboardLinksToControl (int patchNumber, int controlId, LinkReport& report) override;
     void collectClipboardActionsOnControl (SwPatch* owner, SwControlCfg* control, ActionReport& report) override;
+    void applyClipboardDependencies (LinkReport& links, ActionReport& actions) override;
+    void patchRemoved (const SwPatch* patch, int index) override;
 
     void midiPageFootswitchEvent (int id, bool pressed) override;
     void midiPagePedalEvent (int id, int value) override;

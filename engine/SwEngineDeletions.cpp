@@ -101,9 +101,11 @@ bool SwEngine::deletePatch (SwPatch* patch)
 
     applyLinkDependencies (links);
     applyActionDependencies (actions);
+    view.applyClipboardDependencies (links, actions);
 
-    delete patch;
     patches.erase (patches.begin() + number);
+    view.patchRemoved (patch, number);
+    delete patch;
     view.refreshPatchList();
 
     if (currentPatch == number)
@@ -170,6 +172,7 @@ bool SwEngine::deleteControls (SwControlCfg* control)
 
     applyLinkDependencies (links);
     applyActionDependencies (actions);
+    view.applyClipboardDependencies (links, actions);
 
     if (control != nullptr)
         patch->removeControl (control);

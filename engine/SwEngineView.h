@@ -57,6 +57,15 @@ public:
     virtual void collectClipboardLinksToControl (int /*patchNumber*/, int /*controlId*/, LinkReport&) {}
     virtual void collectClipboardActionsOnControl (SwPatch*, SwControlCfg*, ActionReport&) {}
 
+    /** A confirmed deletion has applied its records to the document and to the clipboard
+        copies: the editor now empties the clipboards that the records name whole or leave
+        without content. Emptying comes last, so that no record edits a copy already freed. */
+    virtual void applyClipboardDependencies (LinkReport&, ActionReport&) {}
+
+    /** A patch has left the document's list (it was at the index given) and is about to be
+        deleted. */
+    virtual void patchRemoved (const SwPatch* /*patch*/, int /*index*/) {}
+
     // ---- the MIDI input page ---------------------------------------------------------------
     /** The page mirrors the pedalboard on its own buttons and sliders. */
     virtual void midiPageFootswitchEvent (int /*id*/, bool /*pressed*/) {}
