@@ -1,0 +1,181 @@
+#include "EditorTestSupport.h"
+
+// A run of the editor: where the engine stands while it runs and after it closes.
+
+using namespace edtest;
+
+class EditorRun : public EditorTest
+{
+protected:
+    void SetUp() override { addPatches (8); }
+
+    void selectRow (SwEditor& editor, int kind, int row) { editor.getList (kind)->selectRow (row); }
+};
+
+TEST_F (EditorRun, ClosingReturnsToThePatchOfTheOpeningWithoutHistory)
+{
+    engine().goToPatch (5, true);
+    const auto history = engine().history;
+
+    int modeWhileOpen = 0;
+    runEditor ([&] (SwEditor& editor) {
+        modeWhileOpen = engine().mode;
+        EXPECT_EQ (editor.getList (SwEditor::patchesKind)->getSelectedRow(), 5);
+
+        selectRow (editor, SwEditor::patchesKind, 2);
+        EXPECT_EQ (engine().currentPatch, 2);
+        selectRow (editor, SwEditor::patchesKind, 7);
+        EXPECT_EQ (engine().currentPatch, 7);
+    });
+
+    EXPECT_EQ (modeWhileOpen, SwEngine::editingMode);
+    EXPECT_EQ (engine().mode, SwEngine::normalMode);
+    EXPECT_EQ (engine().currentPatch, 5);
+    EXPECT_EQ (engine().history, history);
+    EXPECT_EQ (SwEditor::getInstance (false), nullptr);
+}
+
+TEST_F (EditorRun, ClosingFollowsThePatchOfTheOpeningThroughMovesAndDeletions)
+{
+    engine().goToPatch (5, false);
+    auto* opened = engine().getPatch (5);
+
+    runEditor ([&] (SwEditor& editor) {
+        // Patch 1 goes (its number passes to the later ones), then the opened patch moves.
+        selectRow (editor, SwEditor::patchesKind, 1);
+        editor.clipboard<PATCH_CLIPBOARD_ITEM>().deleteSelected();
+        engine().swapPatches (4, 6);
+        selectRow (editor, SwEditor::patchesKind, 0);
+    });
+
+    EXPECT_EQ (engine().getCurrentPatch(), opened);
+    EXPECT_EQ (engine().currentPatch, 6);
+}
+
+TEST_F (EditorRun, ClosingAfterTheOpenedPatchWasDeletedGoesToTheNearestPatch)
+{
+    engine().goToPatch (5, false);
+
+    runEditor ([&] (SwEditor& editor) {
+        editor.clipboard<PATCH_CLIPBOARD_ITEM>().deleteSelected();
+        EXPECT_EQ (engine().currentPatch, 0);
+
+        // A new patch may come to lie where the deleted one lay in memory: it is still not
+        // the patch that was opened.
+        engine().addPatch (new SwPatch());
+    });
+
+    ASSERT_EQ (engine().getNumPatches(), 8);
+    EXPECT_EQ (engine().currentPatch, 5);
+    EXPECT_EQ (engine().getCurrentPatch()->name, "P6");
+}
+
+TEST_F (EditorRun, TheLastPatchDeletedLeavesAValidCurrentPatch)
+{
+    engine().goToPatch (7, false);
+
+    runEditor ([&] (SwEditor& editor) { editor.clipboard<PATCH_CLIPBOARD_ITEM>().deleteSelected(); });
+
+    EXPECT_EQ (engine().getNumPatches(), 7);
+    EXPECT_EQ (engine().currentPatch, 6);
+    EXPECT_NE (engine().getCurrentPatch(), nullptr);
+}
+
+TEST_F (EditorRun, AnEmptyDocumentLeavesNoCurrentPatch)
+{
+    engine().reset (true, true, false);
+    ASSERT_EQ (engine().getNumPatches(), 0);
+
+    bool ran = false;
+    runEditor ([&] (SwEditor& editor) {
+        ran = true;
+        EXPECT_EQ (editor.getSelectedPatch(), nullptr);
+        EXPECT_FALSE (editor.getList (SwEditor::controlsKind)->isEnabled());
+    });
+
+    EXPECT_TRUE (ran);
+    EXPECT_EQ (engine().getCurrentPatch(), nullptr);
+}
+
+TEST_F (EditorRun, InAllBanksModeTheReturnReachesPatchesBeyondTheTenth)
+{
+    addPatches (14);
+    engine().selectPatch (12);
+    engine().setReferenceBank (SwEngine::allBanks);
+
+    runEditor ([&] (SwEditor& editor) { selectRow (editor, SwEditor::patchesKind, 2); });
+
+    EXPECT_EQ (engine().currentPatch, 12);
+    engine().setReferenceBank (0);
+}
+
+TEST_F (EditorRun, EveryControlIsBackAtItsFirstStateAfterClosing)
+{
+    auto* here = addControl (*engine().getPatch (0), 1, 4);
+    auto* there = addControl (*engine().getPatch (3), 2, 3);
+    there->setCurrentStateIndex (2);
+
+    runEditor ([&] (SwEditor& editor) {
+        selectRow (editor, SwEditor::controlsKind, 0);
+        selectRow (editor, SwEditor::statesKind, 3);
+        EXPECT_EQ (here->getCurrentStateIndex(), 3);
+        EXPECT_EQ (editor.getSelectedState(), here->getOwnStates()[3]);
+    });
+
+    EXPECT_EQ (here->getCurrentStateIndex(), 0);
+    EXPECT_EQ (there->getCurrentStateIndex(), 0);
+}
+
+TEST_F (EditorRun, EachOpeningStartsWithEmptyClipboardsAndTheWindowWhereItWasLeft)
+{
+    addControl (*engine().getPatch (0), 1, 1);
+    SwEditor::windowState = {};
+
+    runEditor ([&] (SwEditor& editor) {
+        editor.clipboard<PATCH_CLIPBOARD_ITEM>().copySelection();
+        selectRow (editor, SwEditor::controlsKind, 0);
+        editor.clipboard<CONTROL_CLIPBOARD_ITEM>().copySelection();
+        editor.saveWindowState ("10 20 1164 660");
+    });
+
+    runEditor ([&] (SwEditor& editor) {
+        EXPECT_EQ (editor.clipboard<PATCH_CLIPBOARD_ITEM>().getNumItems(), 0);
+        EXPECT_EQ (editor.clipboard<CONTROL_CLIPBOARD_ITEM>().getNumItems(), 0);
+        EXPECT_FALSE (content (editor).patchesPanel->pasteButton->isEnabled());
+        EXPECT_EQ (editor.getWindowState(), "10 20 1164 660");
+    });
+
+    SwEditor::windowState = {};
+}
+
+TEST_F (EditorRun, SelectingAStateSelectsExactlyTheStateItsRowShows)
+{
+    auto* control = addControl (*engine().getPatch (0), 1, SwControlCfg::maxStates);
+    auto& editor = openContent();
+    auto& states = *editor.getList (SwEditor::statesKind);
+    selectRow (editor, SwEditor::controlsKind, 0);
+
+    ASSERT_EQ (states.getNumRows(), 256);
+    states.selectRow (255);
+    EXPECT_EQ (editor.getSelectedState(), control->getOwnStates()[255]);
+    EXPECT_EQ (control->getCurrentStateIndex(), 255);
+
+    // A row that shows no state selects none, and leaves the control where it was.
+    editor.selectState (256);
+    EXPECT_EQ (editor.getSelectedState(), nullptr);
+    EXPECT_EQ (editor.getSelectedStateIndex(), -1);
+    EXPECT_EQ (control->getCurrentStateIndex(), 255);
+}
+
+TEST_F (EditorRun, ListsAndRowsNeverMakeAnEditor)
+{
+    SwEditorList list (SwEditor::controlsKind);
+    EXPECT_EQ (list.getNumRows(), 0);
+    list.selectRow (0);
+
+    JEditorContentComponent loose;
+    loose.patchesPanel->newButton->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (SwEditor::getInstance (false), nullptr);
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/SwApplicationView.h"
+#include "app/SwLookAndFeel.h"
+#include "editor/EditorProperty.h"
+#include "editor/JEditorActions.h"
+#include "editor/JEditorContentComponent.h"
+#include "editor/JEditorControls.h"
+#include "editor/JEditorPatches.h"
+#include "editor/JEditorStates.h"
+#include "editor/SwEditor.h"
+#include "editor/SwEditorList.h"
+#include "engine/SwAction.h"
+#include "engine/SwControlCfg.h"
+#include "engine/SwControlState.h"
+#include "engine/SwPatch.h"
+#include "support/EngineRig.h"
+#include "support/ScriptedQuestions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace edtest
+{
+/** The application's view of the windows, counting what the editor reports as changed. */
+class CountingView : public SwApplicationView
+{
+public:
+    CountingView() { SwEngineView::set (this); }
+    ~CountingView() override { SwEngineView::set (nullptr); }
+
+    void documentChanged() override { ++changes; }
+
+    int changes = 0;
+};
+
+/** An action that does nothing, with a value to tell copies apart. */
+class PlainAction : public SwAction
+{
+public:
+    explicit PlainAction (int v = 0) : SwAction ("plain"), value (v) {}
+    void perform (juce::uint8) override {}
+    SwAction* clone() const override { return new PlainAction (*this); }
+    int value;
+};
+
+/** The label and property id of each row a property panel holds, in order. */
+inline std::vector<std::pair<juce::String, int>> rowsOf (juce::Component& panel)
+{
+    std::vector<std::pair<juce::String, int>> rows;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* row = dynamic_cast<juce::PropertyComponent*> (child))
+            {
+                if (auto* property = dynamic_cast<EditorProperty*> (row))
+                    rows.emplace_back (row->getName(), property->propertyId);
+                continue;
+            }
+            walk (*child);
+        }
+    };
+    walk (panel);
+    return rows;
+}
+
+/** The first row of the panel, to tell a rebuilt panel from the one before. */
+inline juce::PropertyComponent* firstRowOf (juce::Component& panel)
+{
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* row = dynamic_cast<juce::PropertyComponent*> (child))
+            return row;
+        if (auto* found = firstRowOf (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+/** A fresh engine and document, the application's view installed, questions answered from a
+    script, and no editor left behind. */
+class EditorTest : public ::testing::Test
+{
+protected:
+    ~EditorTest() override
+    {
+        SwEditor::setModalRun (nullptr);
+        SwEditor::deleteInstance();
+        SwLookAndFeel::deleteInstance();
+    }
+
+    SwEngine& engine() { return *rig.engine; }
+
+    /** Appends patches named "P1".. so that the document holds count patches ("Untitled" first). */
+    void addPatches (int count)
+    {
+        while (engine().getNumPatches() < count)
+        {
+            auto* patch = new SwPatch();
+            patch->name = "P" + juce::String (engine().getNumPatches());
+            engine().addPatch (patch);
+        }
+    }
+
+    /** A control with the number of blank states, placed in the patch under the id. */
+    static SwControlCfg* addControl (SwPatch& patch, int id, int numStates = 1)
+    {
+        auto* control = new SwControlCfg();
+        for (int i = 0; i < numStates; ++i)
+            control->addState (new SwControlState());
+        EXPECT_TRUE (patch.addControl (id, control));
+        return control;
+    }
+
+    /** A control in the patch under the id, linked to the control of the target patch. */
+    static SwControlCfg* addLink (SwPatch& patch, int id, int targetPatch, int targetId)
+    {
+        auto* link = new SwControlCfg();
+        link->linked = true;
+        link->linkPatchNumber = (juce::uint16) targetPatch;
+        link->linkControlId = targetId;
+        EXPECT_TRUE (patch.addControl (id, link));
+        EXPECT_TRUE (link->resolveLink());
+        return link;
+    }
+
+    /** The editor with its window content, opened on the current patch as a run opens it,
+        without the modal window. */
+    SwEditor& openContent()
+    {
+        auto& editor = *SwEditor::getInstance (true);
+        editor.createContent();
+        auto& list = *editor.getList (SwEditor::patchesKind);
+        list.updateContent();
+        list.deselectAllRows();
+        list.selectRow (engine().currentPatch);
+        return editor;
+    }
+
+    /** One run of the editor in which the script stands for the user; then the editor goes,
+        as after the Editor command. */
+    void runEditor (std::function<void (SwEditor&)> script)
+    {
+        SwEditor::setModalRun ([script] (SwEditor& editor) {
+            script (editor);
+            return 0;
+        });
+        SwEditor::getInstance (true)->runEditor();
+        SwEditor::setModalRun (nullptr);
+        SwEditor::deleteInstance();
+    }
+
+    static JEditorContentComponent& content (SwEditor& editor) { return *editor.getContentComponent(); }
+
+    EngineRig rig;
+    CountingView view;
+    ScriptedQuestions questions;
+};
+} // namespace edtest
