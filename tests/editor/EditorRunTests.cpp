@@ -70,6 +70,21 @@ TEST_F (EditorRun, ClosingAfterTheOpenedPatchWasDeletedGoesToTheNearestPatch)
     EXPECT_EQ (engine().getCurrentPatch()->name, "P6");
 }
 
+TEST_F (EditorRun, APatchReportedRemovedIsNotReturnedToThroughItsAddress)
+{
+    // What a new patch at a freed patch's address looks like to the editor: an object at the
+    // address of the patch that was opened, somewhere else in the list.
+    engine().goToPatch (5, false);
+    auto* opened = engine().getPatch (5);
+
+    runEditor ([&] (SwEditor&) {
+        SwEngineView::get().patchRemoved (opened, 5);
+        engine().swapPatches (5, 7);
+    });
+
+    EXPECT_EQ (engine().currentPatch, 5);
+}
+
 TEST_F (EditorRun, TheLastPatchDeletedLeavesAValidCurrentPatch)
 {
     engine().goToPatch (7, false);
