@@ -406,7 +406,7 @@ bool SwEditor::isFootswitchSelected() const
 
 bool SwEditor::canAddPatch() const
 {
-    return getNumPatches() < maxPatches;
+    return getNumPatches() < SwEngine::maxPatches;
 }
 
 bool SwEditor::canAddControl (int controlId) const

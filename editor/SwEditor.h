@@ -134,7 +134,7 @@ public:
     void updateStateButtons();
     void updateActionButtons();
 
-    /** Room for one more patch: the editor keeps a document at maxPatches at most. */
+    /** Room for one more patch: the editor keeps a document at SwEngine::maxPatches at most. */
     bool canAddPatch() const;
     /** Whether a control of the id's kind (-1: any kind) can be added to the current patch. */
     bool canAddControl (int controlId) const;
@@ -150,8 +150,6 @@ public:
         changed, and defer what would delete rows. */
     void propertyChanged (int propertyId);
     void handleAsyncUpdate() override;
-
-    static constexpr int maxPatches = 32767;
 
     static const char* const asPrefix;            // "As "
     static const char* const withPrefix;          // "With "

@@ -161,7 +161,7 @@ TEST_F (EditorPanels, TheDocumentTakesAtMost32767PatchesThroughTheEditor)
     auto& editor = openContent();
     auto& buttons = *content (editor).patchesPanel;
 
-    while (engine().getNumPatches() < SwEditor::maxPatches - 1)
+    while (engine().getNumPatches() < SwEngine::maxPatches - 1)
         engine().patches.push_back (new SwPatch());
     editor.updatePatchButtons();
     EXPECT_TRUE (buttons.newButton->isEnabled());
@@ -176,7 +176,7 @@ TEST_F (EditorPanels, TheDocumentTakesAtMost32767PatchesThroughTheEditor)
     editor.clipboard<PATCH_CLIPBOARD_ITEM>().copySelection();
     EXPECT_FALSE (buttons.pasteButton->isEnabled());
     editor.clipboard<PATCH_CLIPBOARD_ITEM>().paste();
-    EXPECT_EQ (engine().getNumPatches(), SwEditor::maxPatches);
+    EXPECT_EQ (engine().getNumPatches(), SwEngine::maxPatches);
 }
 
 TEST_F (EditorPanels, ControlsCanBeAddedBesideTheActivationFootswitch)
