@@ -233,3 +233,25 @@ TEST_F (EditorLayout, ARowIsFramedWhenSelectedAndItsTextCutNotSqueezed)
     EXPECT_GE (ink.getX(), 5);
     EXPECT_LE (ink.getX(), 8);
 }
+
+TEST_F (EditorLayout, TheLinkFollowsTheSelectedRowWhenTheListScrolls)
+{
+    addPatches (30);
+    auto& editor = openContent();
+    auto& c = content (editor);
+    auto& patches = *c.patchesPanel->list;
+    const int linkX = c.getLocalArea (c.patchesPanel.get(), patches.getBounds()).getRight() + 4;
+
+    auto linkY = [&] { return c.getLocalArea (&patches, patches.getRowPosition (20, true)).getCentreY(); };
+
+    patches.selectRow (20);
+    const int shownAt = linkY();
+    ASSERT_TRUE (c.getLocalArea (c.patchesPanel.get(), patches.getBounds()).contains (linkX - 5, shownAt));
+    EXPECT_TRUE (isSelectionGreen (snapshot (editor).getPixelAt (linkX, shownAt)));
+
+    patches.getViewport()->setViewPosition (0, 15 * SwEditorList::rowHeight);
+    ASSERT_NE (linkY(), shownAt);
+    const auto image = snapshot (editor);
+    EXPECT_TRUE (isSelectionGreen (image.getPixelAt (linkX, linkY())));
+    EXPECT_FALSE (isSelectionGreen (image.getPixelAt (linkX, shownAt)));
+}
