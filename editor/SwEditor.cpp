@@ -1,6 +1,7 @@
 #include "editor/SwEditor.h"
 
 #include "app/SwLookAndFeel.h"
+#include "editor/EditorProperty.h"
 #include "editor/JEditorContentComponent.h"
 #include "editor/SwEditorList.h"
 #include "engine/SwAction.h"
@@ -482,50 +483,50 @@ void SwEditor::propertyChanged (int propertyId)
 
     switch (propertyId)
     {
-        case 1:
+        case EditorProperty::patchName:
             if (patchesList != nullptr)
                 patchesList->repaint();
             view.refreshPatchList();
             break;
 
-        case 3:
-        case 4:
-        case 51:
+        case EditorProperty::controlLabel1:
+        case EditorProperty::controlLabel2:
+        case EditorProperty::controlColour:
             view.updateAllButtons();
             view.updateAllPedals();
             break;
 
-        case 5:
-        case 52:
+        case EditorProperty::stateLabel:
+        case EditorProperty::stateColour:
             view.updateAllButtons();
             break;
 
-        case 50:
-        case 53:
+        case EditorProperty::patchColour:
+        case EditorProperty::navigationColour:
             view.repaintContent();
             break;
 
         // Rows of the edited object would be deleted under their own handler: the rebuild
         // waits for the asynchronous update.
-        case 8:
-        case 9:
-        case 10:
-        case 20:
-        case 24:
-        case 27:
-        case 28:
-        case 32:
-        case 33:
+        case EditorProperty::sysExMinValue:
+        case EditorProperty::sysExMaxValue:
+        case EditorProperty::waitDelay:
+        case EditorProperty::mutePatch:
+        case EditorProperty::sysExDatumSize:
+        case EditorProperty::controllerMinValue:
+        case EditorProperty::controllerMaxValue:
+        case EditorProperty::pressureMinValue:
+        case EditorProperty::pressureMaxValue:
             triggerPendingBit (actionRowsBit);
             break;
 
-        case 14:
-        case 15:
+        case EditorProperty::isAlias:
+        case EditorProperty::linkPatch:
             pendingBits.fetch_or (((juce::uint64) 1 << controlRowsBit) | ((juce::uint64) 1 << listsBit));
             triggerAsyncUpdate();
             break;
 
-        case 16:
+        case EditorProperty::linkControl:
             triggerPendingBit (listsBit);
             break;
 

@@ -1,5 +1,6 @@
 #include "editor/SwEditor.h"
 
+#include "editor/EditorProperty.h"
 #include "editor/JEditorActions.h"
 #include "editor/JEditorContentComponent.h"
 #include "editor/JEditorControls.h"
@@ -28,7 +29,7 @@ const char* const secondaryLabel = "secondary label";
 const char* const initialStateLabel = "initial state";
 const char* const actionsSeeStateLabel = "actions see state";
 const char* const initialValueLabel = "initial value";
-const char* const stateLabel = "label";
+const char* const stateLabelText = "label";
 
 constexpr int labelLength = 32;
 constexpr int commentLength = 1024;
@@ -64,10 +65,10 @@ void SwEditor::buildPatchProperties()
 
     if (engine != nullptr && getSelectedPatch() != nullptr)
     {
-        rows.add (textRow (nameLabel, labelLength, SwPropertyRows::singleLine, 1));
-        rows.add (SwPropertyRows::createChoiceRow (levelLabel, 11));
-        rows.add (SwPropertyRows::createColourRow (colourLabel, 50, *engine, engine->patchColours));
-        rows.add (textRow (commentLabel, commentLength, commentHeight, 2));
+        rows.add (textRow (nameLabel, labelLength, SwPropertyRows::singleLine, EditorProperty::patchName));
+        rows.add (SwPropertyRows::createChoiceRow (levelLabel, EditorProperty::patchLevel));
+        rows.add (SwPropertyRows::createColourRow (colourLabel, EditorProperty::patchColour, *engine, engine->patchColours));
+        rows.add (textRow (commentLabel, commentLength, commentHeight, EditorProperty::patchComment));
     }
 
     fillPanel (*contentComponent->patchesPanel->propertyPanel, rows);
@@ -83,31 +84,31 @@ void SwEditor::buildControlProperties()
 
     if (engine != nullptr && selectedControl != nullptr)
     {
-        rows.add (SwPropertyRows::createChoiceRow (aliasLabel, 14));
+        rows.add (SwPropertyRows::createChoiceRow (aliasLabel, EditorProperty::isAlias));
 
         if (selectedControl->linked)
         {
-            rows.add (SwPropertyRows::createChoiceRow (ofPatchLabel, 15));
-            rows.add (SwPropertyRows::createChoiceRow (ofControlLabel, 16));
+            rows.add (SwPropertyRows::createChoiceRow (ofPatchLabel, EditorProperty::linkPatch));
+            rows.add (SwPropertyRows::createChoiceRow (ofControlLabel, EditorProperty::linkControl));
         }
         else
         {
-            rows.add (textRow (primaryLabel, labelLength, SwPropertyRows::singleLine, 3));
-            rows.add (textRow (secondaryLabel, labelLength, SwPropertyRows::singleLine, 4));
-            rows.add (SwPropertyRows::createColourRow (colourLabel, 51, *engine, engine->controlColours));
+            rows.add (textRow (primaryLabel, labelLength, SwPropertyRows::singleLine, EditorProperty::controlLabel1));
+            rows.add (textRow (secondaryLabel, labelLength, SwPropertyRows::singleLine, EditorProperty::controlLabel2));
+            rows.add (SwPropertyRows::createColourRow (colourLabel, EditorProperty::controlColour, *engine, engine->controlColours));
 
             if (isFootswitchSelected())
             {
                 // With a single state there is nothing to start in, and nothing to see.
                 if (selectedControl->getNumStates() >= 2)
                 {
-                    rows.add (SwPropertyRows::createChoiceRow (initialStateLabel, 12));
-                    rows.add (SwPropertyRows::createChoiceRow (actionsSeeStateLabel, 17));
+                    rows.add (SwPropertyRows::createChoiceRow (initialStateLabel, EditorProperty::initialState));
+                    rows.add (SwPropertyRows::createChoiceRow (actionsSeeStateLabel, EditorProperty::actionsSeeState));
                 }
             }
             else
             {
-                rows.add (SwPropertyRows::createChoiceRow (initialValueLabel, 13));
+                rows.add (SwPropertyRows::createChoiceRow (initialValueLabel, EditorProperty::initialValue));
             }
         }
     }
@@ -126,8 +127,8 @@ void SwEditor::buildStateProperties()
     if (engine != nullptr && selectedControl != nullptr && selectedControl->getNumStates() >= 2
         && selectedState != nullptr)
     {
-        rows.add (textRow (stateLabel, labelLength, SwPropertyRows::singleLine, 5));
-        rows.add (SwPropertyRows::createColourRow (colourLabel, 52, *engine, engine->stateColours));
+        rows.add (textRow (stateLabelText, labelLength, SwPropertyRows::singleLine, EditorProperty::stateLabel));
+        rows.add (SwPropertyRows::createColourRow (colourLabel, EditorProperty::stateColour, *engine, engine->stateColours));
     }
 
     auto& panel = *contentComponent->statesPanel->propertyPanel;
