@@ -4,8 +4,10 @@ set -euo pipefail
 
 # fonts-liberation: Liberation Sans draws the interface's sans-serif text (CLookAndFeel).
 # libpugixml-dev: the parsing floor the document benchmark measures loads against.
+# clang, libclang-rt-14-dev (its sanitizer and libFuzzer runtimes, only recommended by clang)
+# and llvm (llvm-symbolizer, for readable sanitizer reports): the sanitizer build and the fuzz targets.
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev llvm
     juce-modules-source libgtest-dev libbenchmark-dev libpugixml-dev
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libfontconfig-dev
