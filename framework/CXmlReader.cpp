@@ -444,19 +444,69 @@ private:
     juce::int64 nodes = 0;
     std::vector<std::pair<size_t, size_t>> foreignNameChars; // offset and length in bytes
 };
+
+/** The text as the parser reads it, one character at a time, written again as plain UTF-8. A
+    string keeps the bytes it was made from, and the parser decodes them leniently: an overlong
+    form of "<" or of a quote reads as that character, where the check, which reads bytes, would
+    see text, so a text could pass the check and then hang the parser. The check reads what this
+    gives. False when the text holds a character that no character reference can write back (a
+    surrogate, or a code beyond U+10FFFF): what was read with one could be written but not read
+    again. */
+bool canonicalText (const juce::String& text, juce::String& result)
+{
+    const auto* raw = text.toRawUTF8();
+    auto* ascii = raw;
+
+    while (*ascii != 0 && (juce::uint8) *ascii < 0x80)
+        ++ascii;
+
+    if (*ascii == 0)
+    {
+        result = text;
+        return true;
+    }
+
+    juce::MemoryOutputStream canonical;
+    canonical.write (raw, (size_t) (ascii - raw));
+
+    // Like the parser, stop at the first character that reads as 0.
+    for (juce::CharPointer_UTF8 p (ascii);;)
+    {
+        const auto c = (juce::uint32) p.getAndAdvance();
+
+        if (c == 0)
+            break;
+
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+
+        char encoded[8];
+        juce::CharPointer_UTF8 writer (encoded);
+        writer.write ((juce::juce_wchar) c);
+        canonical.write (encoded, (size_t) (writer.getAddress() - encoded));
+    }
+
+    // Made from the bytes as they are: JUCE sizes a string made from a character pointer by
+    // the characters it decodes.
+    const auto* begin = static_cast<const char*> (canonical.getData());
+    result = juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (begin + canonical.getDataSize()));
+    return true;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> CXmlReader::parse (const juce::String& text, int maxNesting, juce::int64 maxNodes)
 {
-    if (text.isEmpty())
+    juce::String canonical;
+
+    if (text.isEmpty() || ! canonicalText (text, canonical))
         return {};
 
-    CXmlTextCheck check (text.toRawUTF8(), maxNesting, maxNodes);
+    CXmlTextCheck check (canonical.toRawUTF8(), maxNesting, maxNodes);
 
     if (! check.run())
         return {};
 
-    juce::XmlDocument document (check.textForParser (text));
+    juce::XmlDocument document (check.textForParser (canonical));
     return document.getDocumentElement();
 }
 
