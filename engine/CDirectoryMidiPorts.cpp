@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 
 #include <dirent.h>
@@ -20,6 +21,31 @@ constexpr int pollIntervalMs = 20;
 
 // Between an entry's path and its identity in a device identifier; the identity holds none.
 constexpr juce::juce_wchar identitySeparator = '#';
+
+/** An entry's name as text; empty when its bytes are not plain UTF-8 (each character in its
+    shortest form, no surrogate, nothing beyond U+10FFFF). JUCE sizes a string made from UTF-8
+    by the characters it decodes but copies the bytes as they are, so a name holding an
+    overlong or cut-short sequence would overrun the string's memory, here or wherever the
+    name is copied later; such an entry is no device. */
+juce::String nameOfEntry (const char* bytes)
+{
+    for (juce::CharPointer_UTF8 p (bytes); ! p.isEmpty();)
+    {
+        const auto* start = p.getAddress();
+        const auto c = (juce::uint32) p.getAndAdvance();
+
+        char encoded[8];
+        juce::CharPointer_UTF8 writer (encoded);
+        writer.write ((juce::juce_wchar) c);
+        const auto length = (size_t) (writer.getAddress() - encoded);
+
+        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF
+            || length != (size_t) (p.getAddress() - start) || std::memcmp (encoded, start, length) != 0)
+            return {};
+    }
+
+    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+}
 
 bool statEntry (const juce::String& path, struct stat& info)
 {
@@ -232,8 +258,12 @@ juce::Array<CMidiPortInfo> CDirectoryMidiPorts::listDevices (const char* subFold
             if (entryName == "." || entryName == "..")
                 continue;
 
+            const auto name = nameOfEntry (entry->d_name);
+            if (name.isEmpty())
+                continue;
+
             struct stat info;
-            const auto path = subFolder.getChildFile (juce::String::fromUTF8 (entry->d_name)).getFullPathName();
+            const auto path = subFolder.getChildFile (name).getFullPathName();
             if (statEntry (path, info) && ! S_ISDIR (info.st_mode))
                 names.push_back (entryName);
         }
@@ -246,7 +276,7 @@ juce::Array<CMidiPortInfo> CDirectoryMidiPorts::listDevices (const char* subFold
     juce::Array<CMidiPortInfo> result;
     for (const auto& entryName : names)
     {
-        const auto name = juce::String::fromUTF8 (entryName.c_str());
+        const auto name = nameOfEntry (entryName.c_str());
         const auto identifier = getIdentifierOf (subFolder.getChildFile (name));
 
         // An entry removed since the folder was read is no device.
