@@ -8,8 +8,10 @@ class JButtonsPanel;
 class JSlidersPanel;
 class SwPatchesList;
 
-/** The main window's content: the pedalboard's buttons and sliders and the patch list.
-    The engine and the dialogs reach the panels through the static instance. */
+/** The main window's content: the footswitch buttons on the left, the pedal sliders in the
+    middle and the patch list on the right, over a pedalboard painted in the current patch's
+    colour. While the editor runs, a red frame shows the control it has selected. The engine
+    and the dialogs reach the panels through the static instance. */
 class JContentComponent : public juce::Component
 {
 public:
@@ -20,15 +22,26 @@ public:
     JSlidersPanel* getSlidersPanel() const { return slidersPanel.get(); }
     SwPatchesList* getPatchesList() const { return patchesList.get(); }
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** The frame drawn around the control id selected in the editor, in this component's
+        coordinates; empty when that id shows no button or slider. */
+    juce::Rectangle<int> getEditingFrame (int id) const;
 
     /** The one content component; null while no main window exists. */
     static JContentComponent* instance;
 
+    static constexpr int slidersWidth = 170;
+    static constexpr int listWidth = 210;
+    static constexpr int editingFrameMargin = 7;
+    static constexpr float editingFrameThickness = 10.0f;
+    static constexpr float pedalFrameCorner = 20.0f;
+
 private:
+    std::unique_ptr<SwPatchesList> patchesList;
     std::unique_ptr<JButtonsPanel> buttonsPanel;
     std::unique_ptr<JSlidersPanel> slidersPanel;
-    std::unique_ptr<SwPatchesList> patchesList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JContentComponent)
 };

@@ -1,21 +1,88 @@
 #include "app/SwWindow.h"
 
-#include "app/SwApplication.h"
+#include "app/JContentComponent.h"
+#include "engine/SwDocumentFile.h"
+#include "engine/SwEngineView.h"
+#include "framework/CStMenuLock.h"
+
+const char* const SwWindow::titleSeparator = " - ";
 
 SwWindow::SwWindow()
-    : juce::DocumentWindow (SwApplication::applicationName, juce::Colours::lightgrey, juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow (getApplicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
-    setUsingNativeTitleBar (true);
+    setContentOwned (new JContentComponent(), false);
     setDropShadowEnabled (false);
+    setUsingNativeTitleBar (true);
     setResizable (true, false);
-    setResizeLimits (minimumWidth, minimumHeight, 10000, 10000);
+
+    // A new window may have no constrainer yet: the limits make one.
+    setResizeLimits (minimumWidth, minimumHeight, std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2);
     centreWithSize (minimumWidth, minimumHeight);
 }
 
 SwWindow::~SwWindow() = default;
 
+juce::String SwWindow::getApplicationName()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        return app->getApplicationName();
+    return SwEngineView::defaultApplicationName;
+}
+
+void SwWindow::setName (const juce::String& documentTitle)
+{
+    juce::DocumentWindow::setName (getApplicationName() + titleSeparator + documentTitle);
+}
+
 void SwWindow::closeButtonPressed()
 {
-    if (auto* app = juce::JUCEApplication::getInstance())
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
+}
+
+bool SwWindow::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (CStMenuLock::isLocked() || files.size() != 1)
+        return false;
+
+    const auto& path = files[0];
+    if (! path.endsWithIgnoreCase (SwDocumentFile::documentExtension) || ! juce::File::isAbsolutePath (path))
+        return false;
+
+    // Paths compare as the file system compares them: on Linux letter case counts.
+    return juce::File (path) != getDocumentFile();
+}
+
+void SwWindow::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+
+    // The save question must not run inside the drop callback: it comes once the drop has
+    // returned, as modal as every other question.
+    const auto path = files[0];
+    juce::Component::SafePointer<SwWindow> window (this);
+    juce::MessageManager::callAsync ([window, path]
+    {
+        if (window == nullptr || CStMenuLock::isLocked())
+            return;
+
+        const CStMenuLock lock;
+        window->openDroppedDocument (path);
+    });
+}
+
+juce::File SwWindow::getDocumentFile() const
+{
+    // FORWARDING POINT: the application's document object tells which file is open; until
+    // it exists here, no file is (every drop of a document file is taken).
+    return {};
+}
+
+void SwWindow::openDroppedDocument (const juce::String& path)
+{
+    // FORWARDING POINT: the application opens a dropped document as one handed over by the
+    // system (it asks to save changes first, then loads); a handed-over path arrives quoted.
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->anotherInstanceStarted (path.quoted());
 }
