@@ -244,44 +244,46 @@ TEST_F (SlidersPanel, NoControlLeavesADisabledSliderWithEmptyLabels)
 
 namespace
 {
-/** Counts its paints: a repaint asked for shows as a paint once the window gets to it. */
-class CountingSlider : public SwSlider
+/** Stands between a component and its window and counts what the component asks to have
+    painted again; painting itself goes on as without it. */
+class RepaintCounter : public juce::CachedComponentImage
 {
 public:
-    CountingSlider() : SwSlider ({}) {}
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        SwSlider::paint (g);
-    }
-    int paints = 0;
+    explicit RepaintCounter (juce::Component& c) : component (c) {}
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, true); }
+    bool invalidateAll() override { ++requests; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++requests; return true; }
+    void releaseResources() override {}
+
+    juce::Component& component;
+    int requests = 0;
 };
 } // namespace
 
 TEST (PedalSlider, RepaintsOnEveryChangeOfValueMuteOrPickup)
 {
     FcbLookAndFeelScope lookAndFeel;
-    CountingSlider slider;
+    SwSlider slider ({});
     slider.setSliderStyle (juce::Slider::LinearVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 80, 20);
     slider.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
     slider.setBarBounds (0, 0, 68, 334);
     slider.setVisible (true);
-    slider.addToDesktop (0);
-    ASSERT_TRUE (miditest::pumpUntil ([&] { return slider.paints > 0; }));
+    auto* counter = new RepaintCounter (slider);
+    slider.setCachedComponentImage (counter); // owned by the slider
 
     const auto repainted = [&] (const std::function<void()>& change)
     {
-        const int before = slider.paints;
+        const int before = counter->requests;
         change();
-        return miditest::pumpUntil ([&] { return slider.paints > before; }, 3000);
+        return counter->requests > before;
     };
 
     EXPECT_TRUE (repainted ([&] { slider.setDimmed (true); }));
     EXPECT_TRUE (repainted ([&] { slider.setPickupValue (90); }));
     EXPECT_TRUE (repainted ([&] { slider.setValue (95, juce::sendNotificationSync); })); // completes the takeover
     EXPECT_TRUE (repainted ([&] { slider.setBarColour (0xFF00FF00); }));
+    EXPECT_FALSE (repainted ([&] { slider.setDimmed (true); slider.setPickupValue (95); })); // nothing changed
 
-    slider.removeFromDesktop();
     slider.setLookAndFeel (nullptr);
 }
