@@ -1,5 +1,6 @@
 #include "app/SwPatchesList.h"
 
+#include "app/SwLookAndFeel.h"
 #include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
 #include "engine/SwFcb1010.h"
@@ -10,12 +11,6 @@ SwPatchesList* SwPatchesList::instance = nullptr;
 
 namespace
 {
-// Row colours; the current patch's row draws its texts in its own two.
-const juce::Colour listText (0xFF606060u);
-const juce::Colour listFarText (0xFF202020u);
-const juce::Colour currentNumber (0xFF00FF00u);
-const juce::Colour currentName (0xFFFFFFFFu);
-
 constexpr float numberFontHeight = 28.0f;
 constexpr float nameFontHeight = 16.0f;
 constexpr int numberWidth = 50;
@@ -135,13 +130,13 @@ void SwPatchesList::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
 
     // In all-banks mode the pedalboard's bank keys reach the first ten patches only.
     const bool unreachable = engine->referenceBank == SwEngine::allBanks && rowNumber >= SwFcb1010::numBanks;
-    const auto rowText = unreachable ? listFarText : listText;
+    const auto rowText = unreachable ? SwLookAndFeel::paletteListFarText : SwLookAndFeel::paletteListText;
 
-    g.setColour (highlighted ? currentNumber : rowText);
+    g.setColour (highlighted ? SwLookAndFeel::paletteCurrentNumber : rowText);
     g.setFont (juce::Font (numberFontHeight, juce::Font::bold));
     g.drawFittedText (juce::String (rowNumber), 0, 0, numberWidth, height, juce::Justification::centred, 1, 1.0f);
 
-    g.setColour (highlighted ? currentName : rowText);
+    g.setColour (highlighted ? SwLookAndFeel::paletteCurrentName : rowText);
     g.setFont (juce::Font (nameFontHeight, juce::Font::bold));
     g.drawFittedText (patch->name, nameLeft, 0, width - 62, height, juce::Justification::centredLeft, 2, 1.0f);
 }
