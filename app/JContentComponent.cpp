@@ -56,7 +56,10 @@ void JContentComponent::paint (juce::Graphics& g)
         return;
 
     if (auto* patch = engine->getCurrentPatch())
-        SwFCBLookAndFeel::drawPedalboardBackground (g, 0, 0, getWidth(), getHeight(), juce::Colour (patch->colour));
+    {
+        const auto& picture = getBackground (juce::Colour (patch->colour), g.getInternalContext().getPhysicalPixelScaleFactor());
+        g.drawImage (picture, 0, 0, getWidth(), getHeight(), 0, 0, picture.getWidth(), picture.getHeight());
+    }
 
     auto* editor = SwEditor::getInstance (false);
     if (engine->mode != SwEngine::editingMode || editor == nullptr)
@@ -72,6 +75,25 @@ void JContentComponent::paint (juce::Graphics& g)
                                                       : pedalFrameCorner;
     g.setColour (juce::Colours::red);
     g.drawRoundedRectangle (area, corner, editingFrameThickness);
+}
+
+const juce::Image& JContentComponent::getBackground (juce::Colour colour, float scale)
+{
+    const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+
+    if (background.isNull() || background.getWidth() != w || background.getHeight() != h || backgroundColour != colour)
+    {
+        background = juce::Image (juce::Image::ARGB, w, h, true);
+        backgroundColour = colour;
+
+        juce::Graphics g (background);
+        g.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
+                                                      (float) h / (float) juce::jmax (1, getHeight())));
+        SwFCBLookAndFeel::drawPedalboardBackground (g, 0, 0, getWidth(), getHeight(), colour);
+    }
+
+    return background;
 }
 
 juce::Rectangle<int> JContentComponent::getEditingFrame (int id) const

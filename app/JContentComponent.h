@@ -39,9 +39,16 @@ public:
     static constexpr float pedalFrameCorner = 20.0f;
 
 private:
+    /** The pedalboard in the colour at the size: every repaint of a pressed button shows a
+        piece of it, so it is drawn once and then only copied. */
+    const juce::Image& getBackground (juce::Colour colour, float scale);
+
     std::unique_ptr<SwPatchesList> patchesList;
     std::unique_ptr<JButtonsPanel> buttonsPanel;
     std::unique_ptr<JSlidersPanel> slidersPanel;
+
+    juce::Image background;
+    juce::Colour backgroundColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JContentComponent)
 };

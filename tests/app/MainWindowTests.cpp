@@ -179,24 +179,44 @@ TEST_F (MainWindow, ADroppedDocumentOpensOnceTheDropHasReturnedUnderTheMenuLock)
 TEST_F (MainWindow, TheBackgroundIsThePedalboardInThePatchColourOrNothingWithoutAPatch)
 {
     JContentComponent content;
-    content.setSize (830, 400);
-    rig.engine->getPatch (0)->colour = testColour;
+    auto* patch = rig.engine->getPatch (0);
 
-    // Behind the buttons, between the two rows: the groove's solid band at rows 196..198.
-    juce::Image board (juce::Image::ARGB, 830, 400, true);
+    // Points between the buttons and sliders: one on the groove's solid band (rows 196..198
+    // of 400), one on the bottom edge's shading.
+    const auto pointsFor = [] (int w, int h)
     {
-        juce::Graphics g (board);
-        SwFCBLookAndFeel::drawPedalboardBackground (g, 0, 0, 830, 400, juce::Colour (testColour));
-    }
-    // Points between the buttons.
-    const juce::Point<int> points[] = { { 20, 100 }, { 20, 197 }, { 420, 300 }, { 440, 399 } };
-    auto image = render (content);
-    for (auto p : points)
-        EXPECT_TRUE (pixelIs (image, p.x, p.y, board.getPixelAt (p.x, p.y))) << p.toString();
+        const int buttonsWidth = w - 380;
+        return std::vector<juce::Point<int>> { { 20, 1 }, { 20, juce::roundToInt (0.49 * h) + 1 },
+                                               { buttonsWidth - 3, h - 2 }, { buttonsWidth + 84, h / 2 } };
+    };
 
+    // The pedalboard follows the patch's colour and the window's size.
+    const struct
+    {
+        juce::uint32 colour;
+        int width, height;
+    } cases[] = { { testColour, 830, 400 }, { 0xFF808000, 830, 400 }, { 0xFF808000, 1030, 500 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) c.colour) + " " + juce::String (c.width));
+        patch->colour = c.colour;
+        content.setSize (c.width, c.height);
+
+        juce::Image board (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (board);
+            SwFCBLookAndFeel::drawPedalboardBackground (g, 0, 0, c.width, c.height, juce::Colour (c.colour));
+        }
+        const auto image = render (content);
+        for (auto p : pointsFor (c.width, c.height))
+            EXPECT_TRUE (pixelIs (image, p.x, p.y, board.getPixelAt (p.x, p.y), 0)) << p.toString();
+    }
+
+    // Without a current patch the window's own light grey shows through.
     rig.engine->reset (true, true, true);
-    image = render (content);
-    for (auto p : points)
+    const auto image = render (content);
+    for (auto p : pointsFor (content.getWidth(), content.getHeight()))
         EXPECT_EQ (image.getPixelAt (p.x, p.y).getAlpha(), 0) << p.toString();
 }
 
