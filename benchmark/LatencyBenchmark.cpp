@@ -4,13 +4,12 @@
 // panel and the actions. Two floors are measured in the same run, interleaved event by event
 // with the dispatch: the same delivery into a callback that forwards the message straight to
 // the output, and the same with the message-manager lock taken first, as the dispatch takes
-// it. Each case runs without the main window and with it (the window needs a display and a
-// window manager, as under xvfb-run with openbox).
+// it. Each case runs without the main window and with it, in alternating blocks so that the
+// machine's changing load falls on both alike (the window needs a display and a window
+// manager, as under xvfb-run with openbox).
 //
 //   solewise_latency_benchmark [events]     100000 events (presses and releases) by default
 
-#include "app/JButtonsPanel.h"
-#include "app/JContentComponent.h"
 #include "app/SwApplicationView.h"
 #include "app/SwFCBLookAndFeel.h"
 #include "app/SwWindow.h"
