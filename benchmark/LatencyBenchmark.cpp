@@ -466,7 +466,7 @@ private:
         return failures;
     }
 
-    static constexpr int numBlocks = 10;
+    static constexpr int numBlocks = 40;
     static constexpr int warmUpEvents = 20;
 
     const int events;
