@@ -166,6 +166,7 @@ private:
 
         juce::String getName() const override { return port->getName(); }
         juce::String getIdentifier() const override { return port->getIdentifier(); }
+        bool hasFailed() const override { return port->hasFailed(); }
 
         void sendMessageNow (const juce::MidiMessage& message) override
         {

@@ -102,7 +102,8 @@ TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTi
     EXPECT_EQ (constrainer->getMinimumWidth(), SwWindow::minimumWidth);
     EXPECT_EQ (constrainer->getMinimumHeight(), SwWindow::minimumHeight);
     window.setBoundsConstrained ({ 10, 10, 300, 100 });
-    const auto frame = window.getPeer()->getFrameSize();
+    const auto frameIfKnown = window.getPeer()->getFrameSizeIfPresent();
+    const auto frame = frameIfKnown ? *frameIfKnown : juce::BorderSize<int>();
     EXPECT_EQ (window.getWidth() + frame.getLeftAndRight(), SwWindow::minimumWidth);
     EXPECT_EQ (window.getHeight() + frame.getTopAndBottom(), SwWindow::minimumHeight);
     window.setBoundsConstrained ({ 10, 10, 1000, 500 });

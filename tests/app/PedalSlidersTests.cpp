@@ -172,11 +172,17 @@ TEST_F (SlidersPanel, TheBarGrowsFromTheBottomInProportionToTheShownValue)
         // The bar shows the bottom rows of the picture; above it, the black body.
         const int top = bottom - c.rows;
         if (c.rows > 0)
+        {
             EXPECT_EQ (image.getPixelAt (x, top), slider().getBarImage().getPixelAt (2, 302 - c.rows)) << c.value;
+        }
         if (c.rows >= 2)
+        {
             EXPECT_TRUE (pixelIs (image, x, bottom - 2, juce::Colour (testColour))) << c.value;
+        }
         if (top > SwSlider::barMargin)
+        {
             EXPECT_TRUE (pixelIs (image, x, top - 1, juce::Colours::black)) << c.value;
+        }
     }
 }
 
