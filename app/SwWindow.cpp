@@ -16,7 +16,7 @@ SwWindow::SwWindow()
     setResizable (true, false);
 
     // A new window may have no constrainer yet: the limits make one.
-    setResizeLimits (minimumWidth, minimumHeight, std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2);
+    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     centreWithSize (minimumWidth, minimumHeight);
 }
 

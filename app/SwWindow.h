@@ -26,6 +26,8 @@ public:
 
     static constexpr int minimumWidth = 830;
     static constexpr int minimumHeight = 280;
+    /** Larger than any screen; window managers take nothing larger as a size hint. */
+    static constexpr int maximumSize = 16384;
 
     static const char* const titleSeparator; // " - "
 
