@@ -1,6 +1,8 @@
 #include "app/SwWindow.h"
 
 #include "app/JContentComponent.h"
+#include "app/SwApplication.h"
+#include "app/SwDocument.h"
 #include "engine/SwDocumentFile.h"
 #include "engine/SwEngineView.h"
 #include "framework/CStMenuLock.h"
@@ -59,30 +61,27 @@ void SwWindow::filesDropped (const juce::StringArray& files, int, int)
         return;
 
     // The save question must not run inside the drop callback: it comes once the drop has
-    // returned, as modal as every other question.
+    // returned. The application asks it inside the menu lock, and waits with it while
+    // anything else modal is open.
     const auto path = files[0];
     juce::Component::SafePointer<SwWindow> window (this);
     juce::MessageManager::callAsync ([window, path]
     {
-        if (window == nullptr || CStMenuLock::isLocked())
-            return;
-
-        const CStMenuLock lock;
-        window->openDroppedDocument (path);
+        if (window != nullptr)
+            window->openDroppedDocument (path);
     });
 }
 
 juce::File SwWindow::getDocumentFile() const
 {
-    // FORWARDING POINT: the application's document object tells which file is open; until
-    // it exists here, no file is (every drop of a document file is taken).
+    if (auto* app = SwApplication::getInstance())
+        if (auto* document = app->getDocument())
+            return document->getFile();
     return {};
 }
 
 void SwWindow::openDroppedDocument (const juce::String& path)
 {
-    // FORWARDING POINT: the application opens a dropped document as one handed over by the
-    // system (it asks to save changes first, then loads); a handed-over path arrives quoted.
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->anotherInstanceStarted (path.quoted());
+    if (auto* app = SwApplication::getInstance())
+        app->openDocument (path);
 }

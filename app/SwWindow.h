@@ -21,7 +21,7 @@ public:
         while nothing modal runs. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
 
-    /** Opens the first file once the drop has returned, under the menu lock. */
+    /** Opens the first file through the application once the drop has returned. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     static constexpr int minimumWidth = 830;
@@ -36,7 +36,7 @@ protected:
     virtual juce::File getDocumentFile() const;
 
     /** Opens a document file as the application does for a file handed over to it: the
-        save question first, then the file. */
+        question whether to save the current document first, then the file. */
     virtual void openDroppedDocument (const juce::String& path);
 
 private:

@@ -1,5 +1,7 @@
 #include "app/WindowTestSupport.h"
 
+#include "app/AppTestSupport.h"
+
 #include "app/JButtonsPanel.h"
 #include "app/JContentComponent.h"
 #include "app/JSlidersPanel.h"
@@ -32,15 +34,10 @@ class TestWindow : public SwWindow
 public:
     juce::File getDocumentFile() const override { return documentFile; }
 
-    void openDroppedDocument (const juce::String& path) override
-    {
-        opened.add (path);
-        lockedWhileOpening = CStMenuLock::isLocked();
-    }
+    void openDroppedDocument (const juce::String& path) override { opened.add (path); }
 
     juce::File documentFile;
     juce::StringArray opened;
-    bool lockedWhileOpening = false;
 };
 
 class MainWindow : public ::testing::Test
@@ -158,7 +155,7 @@ TEST_F (MainWindow, OnlyOneDocumentFileOtherThanTheOpenOneCanBeDropped)
     EXPECT_FALSE (window.isInterestedInFileDrag ({ "/tmp/sets/other.slw" }));
 }
 
-TEST_F (MainWindow, ADroppedDocumentOpensOnceTheDropHasReturnedUnderTheMenuLock)
+TEST_F (MainWindow, ADroppedDocumentOpensOnceTheDropHasReturned)
 {
     TestWindow window;
 
@@ -167,14 +164,71 @@ TEST_F (MainWindow, ADroppedDocumentOpensOnceTheDropHasReturnedUnderTheMenuLock)
 
     ASSERT_TRUE (flushMessages());
     EXPECT_EQ (window.opened, juce::StringArray ({ "/tmp/sets/next.slw" }));
-    EXPECT_TRUE (window.lockedWhileOpening);
-    EXPECT_FALSE (CStMenuLock::isLocked());
 
     // A window gone before the drop's turn opens nothing.
     auto gone = std::make_unique<TestWindow>();
     gone->filesDropped ({ "/tmp/sets/late.slw" }, 10, 10);
     gone.reset();
     EXPECT_TRUE (flushMessages());
+}
+
+namespace
+{
+/** The main window of the running application. */
+class ApplicationWindow : public apptest::AppTest
+{
+protected:
+    void SetUp() override { start(); }
+
+    ~ApplicationWindow() override
+    {
+        stop();
+        SwFCBLookAndFeel::deleteInstance();
+    }
+
+    SwWindow& window() { return *app->getMainWindow(); }
+};
+} // namespace
+
+TEST_F (ApplicationWindow, ADroppedDocumentAsksToSaveTheChangedOneOnlyAfterTheDrop)
+{
+    const auto liveSet = writeDocument ("live set.slw", { "A", "B" });
+    ASSERT_TRUE (window().isInterestedInFileDrag ({ liveSet.getFullPathName() }));
+
+    app->documentChanged();
+    window().filesDropped ({ liveSet.getFullPathName() }, 10, 10);
+    EXPECT_EQ (questions.kinds(), ""); // nothing modal inside the drop
+    EXPECT_EQ (patchNames(), juce::StringArray ("Untitled"));
+
+    EXPECT_TRUE (miditest::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
+    EXPECT_EQ (questions.kinds(), "saveChanges");
+    EXPECT_EQ (patchNames(), juce::StringArray ({ "A", "B" }));
+    EXPECT_EQ (window().getName(), "Solewise - live set");
+
+    // The open document's own file is refused; the same name in other letters is another file.
+    EXPECT_FALSE (window().isInterestedInFileDrag ({ liveSet.getFullPathName() }));
+    EXPECT_TRUE (window().isInterestedInFileDrag ({ liveSet.getSiblingFile ("Live Set.slw").getFullPathName() }));
+}
+
+TEST_F (ApplicationWindow, ClosingTheWindowIsAQuitRequest)
+{
+    // Refused while anything modal runs.
+    {
+        const CStMenuLock dialog;
+        window().closeButtonPressed();
+        EXPECT_FALSE (app->quitRequested);
+    }
+
+    // A changed document is offered for saving first; Cancel keeps the program running.
+    app->documentChanged();
+    questions.answerSave (CUserQuestions::SaveAnswer::cancel);
+    window().closeButtonPressed();
+    EXPECT_EQ (questions.kinds(), "saveChanges");
+    EXPECT_FALSE (app->quitRequested);
+
+    questions.answerSave (CUserQuestions::SaveAnswer::discard);
+    window().closeButtonPressed();
+    EXPECT_TRUE (app->quitRequested);
 }
 
 TEST_F (MainWindow, TheBackgroundIsThePedalboardInThePatchColourOrNothingWithoutAPatch)
