@@ -6,8 +6,10 @@ class SwButton;
 
 /** Draws what imitates the FCB1010: the footswitch buttons (black keys with a coloured
     outline and four lines of text), the pedal sliders (outline and thumb) and the pedalboard
-    background behind them. It has no colours of its own: they come from what it draws. */
-class SwFCBLookAndFeel : public juce::LookAndFeel_V2
+    background behind them. It has no colours of its own: they come from what it draws.
+    The application deletes it at shutdown; whatever is left of it goes when JUCE shuts down. */
+class SwFCBLookAndFeel : public juce::LookAndFeel_V2,
+                         private juce::DeletedAtShutdown
 {
 public:
     SwFCBLookAndFeel();
