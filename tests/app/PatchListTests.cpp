@@ -191,11 +191,24 @@ TEST_F (PatchList, GoingToTheSelectedPatchOrClickingItsRowSelectsItAgain)
 
 TEST_F (PatchList, ADoubleClickRunsTheEditorAndLeavesNoneBehind)
 {
+    // The editor's window is worked by the test: it sees the run and closes at once.
+    int modeDuringRun = 0, patchDuringRun = -1;
+    SwEditor::setModalRun ([&] (SwEditor&)
+    {
+        modeDuringRun = engine.mode;
+        patchDuringRun = engine.currentPatch;
+        return 0;
+    });
+
     const int runs = SwEditor::getNumRuns();
     click (3, 2);
+    SwEditor::setModalRun (nullptr);
 
     EXPECT_EQ (SwEditor::getNumRuns(), runs + 1);
+    EXPECT_EQ (modeDuringRun, SwEngine::editingMode);
+    EXPECT_EQ (patchDuringRun, 3); // on the patch clicked
     EXPECT_EQ (SwEditor::getInstance (false), nullptr);
+    EXPECT_EQ (engine.mode, SwEngine::normalMode);
     EXPECT_EQ (engine.currentPatch, 3);
 }
 
