@@ -98,9 +98,16 @@ TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTi
     ASSERT_NE (constrainer, nullptr);
     EXPECT_EQ (constrainer->getMinimumWidth(), SwWindow::minimumWidth);
     EXPECT_EQ (constrainer->getMinimumHeight(), SwWindow::minimumHeight);
-    window.setBoundsConstrained ({ 10, 10, 300, 100 });
-    const auto frameIfKnown = window.getPeer()->getFrameSizeIfPresent();
+    // The window manager tells the frame's size once the window shows; the limits count it
+    // from then on (nothing, while it is unknown).
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    miditest::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 3000);
+    const auto frameIfKnown = peer->getFrameSizeIfPresent();
     const auto frame = frameIfKnown ? *frameIfKnown : juce::BorderSize<int>();
+
+    window.setBoundsConstrained ({ 10, 10, 300, 100 });
     EXPECT_EQ (window.getWidth() + frame.getLeftAndRight(), SwWindow::minimumWidth);
     EXPECT_EQ (window.getHeight() + frame.getTopAndBottom(), SwWindow::minimumHeight);
     window.setBoundsConstrained ({ 10, 10, 1000, 500 });

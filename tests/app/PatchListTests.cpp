@@ -1,6 +1,7 @@
 #include "app/WindowTestSupport.h"
 
 #include "app/JContentComponent.h"
+#include "app/SwLookAndFeel.h"
 #include "app/SwPatchesList.h"
 #include "editor/SwEditor.h"
 
@@ -210,6 +211,8 @@ TEST_F (PatchList, ADoubleClickRunsTheEditorAndLeavesNoneBehind)
     EXPECT_EQ (SwEditor::getInstance (false), nullptr);
     EXPECT_EQ (engine.mode, SwEngine::normalMode);
     EXPECT_EQ (engine.currentPatch, 3);
+
+    SwLookAndFeel::deleteInstance(); // the editor's window content made it
 }
 
 TEST_F (PatchList, TheOneListIsTheWindowsAndLookingItUpMakesNone)
