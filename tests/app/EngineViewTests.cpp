@@ -67,7 +67,7 @@ protected:
     static constexpr int activation = 10, back = 4, forward = 5;
 
     InstalledAppView appView;
-    std::unique_ptr<SwPatchesList> list { SwPatchesList::getInstance (true) };
+    std::unique_ptr<SwPatchesList> list = std::make_unique<SwPatchesList>();
     EngineRig rig;
     SwEngine& engine = *rig.engine;
 };
@@ -88,7 +88,7 @@ protected:
     }
 
     InstalledAppView appView;
-    std::unique_ptr<SwPatchesList> list { SwPatchesList::getInstance (true) };
+    std::unique_ptr<SwPatchesList> list = std::make_unique<SwPatchesList>();
     EngineRig rig;
     SwEngine& engine = *rig.engine;
 };
