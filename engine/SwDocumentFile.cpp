@@ -90,6 +90,10 @@ juce::String swFileTextFromBytes (const void* data, size_t size)
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
         return swFileTextFromUtf16 (bytes + 2, size - 2, juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes));
 
+    // JUCE reads the byte after a text that is nothing but the UTF-8 byte-order mark.
+    if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        return {};
+
     return juce::String::createStringFromData (bytes, (int) size);
 }
 

@@ -276,6 +276,7 @@ TEST_F (FileFormatTest, RefusedFilesReportTheirReasonAndLeaveTheDocumentAlone)
         { "item without id", documentWith (patchXml ("A", "<item label1=\"\"/>")), invalid },
         { "failure in the last patch", documentWith (patchXml ("A") + patchXml ("B", itemXml (12, {}) + itemXml (12, {}))), invalid },
         { "not XML", "just some words", invalid },
+        { "nothing but the UTF-8 byte-order mark", juce::String::charToString ((juce::juce_wchar) 0xFEFF), invalid },
         { "unclosed root", "<solewise version=\"2\">" + navigation + "<targets/>" + patches, invalid },
         { "nesting without end", "<solewise version=\"2\">" + navigation + "<targets/>" + patches + deep + "</solewise>", invalid },
         { "entity of an internal DTD", "<!DOCTYPE solewise [<!ENTITY a \"&a;&a;\">]><solewise version=\"2\">" + navigation + "<targets/>" + patches + "</solewise>", invalid },

@@ -207,11 +207,13 @@ void trySequence (CSysExHolder& holder, const juce::String& text, juce::uint16 d
 }
 
 /** The bytes as text, however they are encoded; copied first, since text in UTF-16 is read
-    in aligned pairs. */
+    in aligned pairs, with a 0 after them, since JUCE reads the byte after a text that is
+    nothing but the UTF-8 byte-order mark. */
 juce::String textOf (const juce::uint8* data, size_t size)
 {
-    const juce::MemoryBlock copy (data, size);
-    return juce::String::createStringFromData (copy.getData(), (int) copy.getSize());
+    juce::MemoryBlock copy (data, size);
+    copy.append ("", 1);
+    return juce::String::createStringFromData (copy.getData(), (int) size);
 }
 } // namespace
 
