@@ -37,12 +37,19 @@ SwPrefsDlg* SwPrefsDlg::getInstance (bool create)
 
 void SwPrefsDlg::deleteInstance() { delete instance; }
 
-void SwPrefsDlg::show()
+SwPrefsDlg::PageMgr& SwPrefsDlg::getPages()
 {
     if (pageMgr == nullptr)
+    {
         pageMgr = std::make_unique<PageMgr>();
+        pageMgr->setSize (pageWidth, pageMgr->getButtonHeight() + pageHeight);
+    }
+    return *pageMgr;
+}
 
-    pageMgr->setSize (pageWidth, pageMgr->getButtonHeight() + pageHeight);
+void SwPrefsDlg::show()
+{
+    getPages();
 }
 
 void SwPrefsDlg::setPageEnabled (const juce::String& pageName, bool enabled)

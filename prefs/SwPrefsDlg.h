@@ -26,6 +26,10 @@ public:
     /** Enables or disables a page's button while the dialog shows its pages; nothing otherwise. */
     void setPageEnabled (const juce::String& pageName, bool enabled);
 
+    /** The dialog's content, made on first use (the first page with it) at the size that
+        gives every page its area. */
+    PageMgr& getPages();
+
     /** The page switcher; null before the first show. */
     PageMgr* getPageMgr() const { return pageMgr.get(); }
 
