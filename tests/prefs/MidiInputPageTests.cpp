@@ -12,39 +12,7 @@ using prefstest::titles;
 
 namespace
 {
-class MidiInputPage : public ::testing::Test
-{
-protected:
-    void SetUp() override { open(); }
-
-    void open()
-    {
-        page = std::make_unique<JPref_MidiInput>();
-        ASSERT_TRUE (settle());
-    }
-
-    void startManualLearning()
-    {
-        questions.answer (true);
-        page->toggleManualLearning();
-        ASSERT_EQ (engine.mode, SwEngine::manualLearnMode);
-    }
-
-    void cc (int controller, int channel = 1) { rig.play (juce::MidiMessage::controllerEvent (channel, controller, 64)); }
-    void noteOn (int note, int velocity = 100, int channel = 1)
-    {
-        rig.play (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity));
-    }
-    void noteOff (int note) { rig.play (juce::MidiMessage::noteOff (1, note)); }
-
-    SwControlCfg& learnControl (int id) { return *engine.learnPatch.getControl (id); }
-
-    RecordingAppView view;
-    EngineRig rig;
-    SwEngine& engine = *rig.engine;
-    WatchingQuestions questions;
-    std::unique_ptr<JPref_MidiInput> page;
-};
+using MidiInputPage = prefstest::MidiPageTest;
 } // namespace
 
 TEST_F (MidiInputPage, TakesThePedalboardWhileItExists)

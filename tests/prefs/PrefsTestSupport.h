@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/SwApplicationView.h"
+#include "engine/SwControlCfg.h"
+#include "engine/SwPatch.h"
+#include "prefs/JPref_MidiInput.h"
 #include "engine/SwFcb1010.h"
 #include "prefs/SwFcbDump.h"
 #include "support/EngineRig.h"
@@ -92,3 +95,48 @@ public:
 
     std::function<void (const juce::String& title)> whileShown;
 };
+
+namespace prefstest
+{
+/** The MIDI input page on its own, with the engine on a virtual FCB1010 (input "FCB1010",
+    output "FCB1010 Out"), the application's view and scripted answers. */
+class MidiPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { open(); }
+
+    void open()
+    {
+        page = std::make_unique<JPref_MidiInput>();
+        ASSERT_TRUE (settle());
+    }
+
+    void startManualLearning()
+    {
+        questions.answer (true);
+        page->toggleManualLearning();
+        ASSERT_EQ (engine.mode, SwEngine::manualLearnMode);
+    }
+
+    void cc (int controller, int channel = 1) { rig.play (juce::MidiMessage::controllerEvent (channel, controller, 64)); }
+    void noteOn (int note, int velocity = 100, int channel = 1)
+    {
+        rig.play (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity));
+    }
+    void noteOff (int note) { rig.play (juce::MidiMessage::noteOff (1, note)); }
+
+    /** Hands the page a dump as the engine or a file would. */
+    void parse (const juce::MidiMessage& dump) { page->parseDump (dump.getRawData(), dump.getRawDataSize()); }
+
+    SwControlCfg& learnControl (int id) { return *engine.learnPatch.getControl (id); }
+
+    /** What the FCB1010's output received. */
+    std::vector<juce::MidiMessage> sentToBoard() const { return rig.ports->getSent (rig.fcbOut); }
+
+    RecordingAppView view;
+    EngineRig rig;
+    SwEngine& engine = *rig.engine;
+    WatchingQuestions questions;
+    std::unique_ptr<JPref_MidiInput> page;
+};
+} // namespace prefstest
