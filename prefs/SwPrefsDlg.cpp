@@ -2,6 +2,7 @@
 
 #include "app/SwLookAndFeel.h"
 #include "app/SwResources.h"
+#include "engine/SwEngineView.h"
 #include "prefs/JPref_FcbBank.h"
 #include "prefs/JPref_MidiInput.h"
 #include "prefs/JPref_NavOptions.h"
@@ -49,7 +50,8 @@ SwPrefsDlg::PageMgr& SwPrefsDlg::getPages()
 
 void SwPrefsDlg::show()
 {
-    getPages();
+    auto& pages = getPages();
+    runModal (SwEngineView::get().getApplicationName() + titleSuffix, &pages, false, false, nullptr);
 }
 
 void SwPrefsDlg::setPageEnabled (const juce::String& pageName, bool enabled)
@@ -60,7 +62,7 @@ void SwPrefsDlg::setPageEnabled (const juce::String& pageName, bool enabled)
 }
 
 void SwPrefsDlg::saveWindowState (const juce::String& state) { windowState = state; }
-juce::String& SwPrefsDlg::getWindowState() { return windowState; }
+juce::String SwPrefsDlg::getWindowState() { return windowState; }
 
 //==============================================================================
 namespace

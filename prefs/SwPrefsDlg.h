@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CModalDialog.h"
 #include "framework/CPrefsPanel.h"
 
 #include <memory>
@@ -8,19 +9,20 @@
     "input", "targets", "navigation"). A singleton created on demand: the Preferences command
     shows it and deletes it afterwards, so every opening starts on the first page with pages
     made afresh. Its window state outlives every instance. */
-class SwPrefsDlg
+class SwPrefsDlg : public CModalDialog
 {
 public:
     /** The dialog's content: the page switcher that makes each page when it is chosen. */
     class PageMgr;
 
-    virtual ~SwPrefsDlg();
+    ~SwPrefsDlg() override;
 
     /** The dialog; created first (without pages) when none exists and create is true. */
     static SwPrefsDlg* getInstance (bool create);
     static void deleteInstance();
 
-    /** Shows the dialog modally, on the first page. */
+    /** Shows the dialog modally, on the first page the first time, in the dark look of the
+        application's pages inside the dialogs' own window. */
     void show();
 
     /** Enables or disables a page's button while the dialog shows its pages; nothing otherwise. */
@@ -35,8 +37,8 @@ public:
 
     /** The window's state text, kept for every instance: the window reopens where it was left
         and the application keeps it in the preferences file. */
-    void saveWindowState (const juce::String& state);
-    juce::String& getWindowState();
+    void saveWindowState (const juce::String& state) override;
+    juce::String getWindowState() override;
 
     static juce::String windowState;
 
