@@ -11,8 +11,6 @@
 const char* const SwTargetDlg::nameField = "name:";
 const char* const SwTargetDlg::deviceField = "output device:";
 const char* const SwTargetDlg::channelField = "channel:";
-const char* const SwTargetDlg::okButton = "OK";
-const char* const SwTargetDlg::cancelButton = "Cancel";
 const char* const SwTargetDlg::invalidNameTitle = "Invalid name";
 const char* const SwTargetDlg::invalidNameMessage = "This name is already used.";
 
@@ -59,15 +57,15 @@ SwTargetDlg::SwTargetDlg (SwTarget& targetToEdit)
             channel->setSelectedItemIndex (index, juce::dontSendNotification);
     }
 
-    addButton (okButton, okResult, juce::KeyPress (juce::KeyPress::returnKey));
-    addButton (cancelButton, cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+    addButton (CUserQuestions::okButtonText, okResult, juce::KeyPress (juce::KeyPress::returnKey));
+    addButton (CUserQuestions::cancelButtonText, cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
 }
 
 SwTargetDlg::~SwTargetDlg() = default;
 
 void SwTargetDlg::onButtonClicked (const juce::String& name)
 {
-    if (name == okButton)
+    if (name == CUserQuestions::okButtonText)
     {
         const auto newName = getText (nameField);
         if (newName != target.name && ! SwEngine::getInstance (true)->isTargetNameFree (newName))

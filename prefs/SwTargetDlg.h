@@ -23,8 +23,6 @@ public:
     static const char* const nameField;    // "name:"
     static const char* const deviceField;  // "output device:"
     static const char* const channelField; // "channel:"
-    static const char* const okButton;     // "OK"
-    static const char* const cancelButton; // "Cancel"
 
     static const char* const invalidNameTitle;   // "Invalid name"
     static const char* const invalidNameMessage; // "This name is already used."

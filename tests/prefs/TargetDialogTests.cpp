@@ -80,13 +80,13 @@ TEST_F (TargetDialog, ANameOfAnotherTargetIsRefusedAndARenameReachesTheActions)
 {
     bool stillOpen = false;
     ModalDriver driver;
-    driver.when (dialogShown, [] { typeName ("target #2"); click (SwTargetDlg::okButton); })
+    driver.when (dialogShown, [] { typeName ("target #2"); click (CUserQuestions::okButtonText); })
         .when ([&] { return questions.asked.size() == 1; }, [&]
           {
               stillOpen = dialogShown();
               typeName ("Target #2"); // names compare exactly
               chooseChannel (5);
-              click (SwTargetDlg::okButton);
+              click (CUserQuestions::okButtonText);
           });
     driver.start();
 
@@ -108,7 +108,7 @@ TEST_F (TargetDialog, ANameOfAnotherTargetIsRefusedAndARenameReachesTheActions)
 TEST_F (TargetDialog, CancelChangesNothing)
 {
     ModalDriver driver;
-    driver.when (dialogShown, [] { typeName ("renamed"); chooseChannel (9); click (SwTargetDlg::cancelButton); });
+    driver.when (dialogShown, [] { typeName ("renamed"); chooseChannel (9); click (CUserQuestions::cancelButtonText); });
     driver.start();
 
     EXPECT_FALSE (SwTargetDlg::edit (*first));
@@ -123,7 +123,7 @@ TEST_F (TargetDialog, ReturnOnARowOpensItAndATargetWithoutDeviceGetsTheFirstDevi
 {
     juce::String title;
     ModalDriver driver;
-    driver.when (dialogShown, [&] { title = runningDialog()->getWindow()->getName(); click (SwTargetDlg::okButton); });
+    driver.when (dialogShown, [&] { title = runningDialog()->getWindow()->getName(); click (CUserQuestions::okButtonText); });
     driver.start();
 
     JPref_Targets page;
