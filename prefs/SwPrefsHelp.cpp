@@ -1,5 +1,6 @@
 #include "prefs/SwPrefsHelp.h"
 
+#include "app/SwApplication.h"
 #include "app/SwLookAndFeel.h"
 
 void SwPrefsHelp::setUpHelpText (juce::TextEditor& editor, int helpTextIndex)
@@ -19,7 +20,9 @@ void SwPrefsHelp::setUpHelpText (juce::TextEditor& editor, int helpTextIndex)
     editor.setText (getHelpText (helpTextIndex), false);
 }
 
-juce::String SwPrefsHelp::getHelpText (int)
+juce::String SwPrefsHelp::getHelpText (int helpTextIndex)
 {
+    if (auto* application = SwApplication::getInstance())
+        return application->getHelpText (helpTextIndex);
     return {};
 }

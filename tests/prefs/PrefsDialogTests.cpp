@@ -1,5 +1,6 @@
 #include "prefs/PrefsTestSupport.h"
 
+#include "app/AppTestSupport.h"
 #include "app/SwLookAndFeel.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CTempDialogWindow.h"
@@ -97,4 +98,38 @@ TEST_F (PreferencesDialog, RunsItsPagesAndEndsByItsCloseButton)
     SwPrefsDlg::deleteInstance();
     EXPECT_EQ (SwPrefsDlg::getInstance (false), nullptr);
     EXPECT_EQ (engine.mode, SwEngine::normalMode);
+}
+
+//==============================================================================
+namespace
+{
+using PreferencesCommand = apptest::AppTest;
+} // namespace
+
+TEST_F (PreferencesCommand, OpensOnTheReferenceBankWithTheApplicationsHelpTexts)
+{
+    start();
+    juce::String bankHelp, navigationHelp;
+
+    ModalDriver driver;
+    driver.when ([] { auto* d = SwPrefsDlg::getInstance (false); return d != nullptr && d->isRunning(); }, [&]
+          {
+              auto& pages = *SwPrefsDlg::getInstance (false)->getPageMgr();
+              if (auto* page = dynamic_cast<JPref_FcbBank*> (pages.getCurrentPage()))
+                  bankHelp = page->getHelpText().getText();
+              pages.showPage (SwPrefsDlg::navigationPage);
+              if (auto* page = dynamic_cast<JPref_NavOptions*> (pages.getCurrentPage()))
+                  navigationHelp = page->getHelpText().getText();
+              SwPrefsDlg::getInstance (false)->getWindow()->closeButtonPressed();
+          });
+    driver.start();
+
+    EXPECT_TRUE (invoke (SwApplication::preferencesCommand));
+    EXPECT_FALSE (driver.timedOut);
+    EXPECT_EQ (SwPrefsDlg::getInstance (false), nullptr);
+
+    EXPECT_TRUE (bankHelp.startsWith ("There are two ways to use Solewise in relation to the FCB 1010 banks"));
+    EXPECT_EQ (bankHelp, app->getHelpText (JPref_FcbBank::helpTextIndex));
+    EXPECT_TRUE (navigationHelp.startsWith ("Use navigation to select patches with the FCB 1010 footswitches."));
+    EXPECT_EQ (navigationHelp, app->getHelpText (JPref_NavOptions::helpTextIndex));
 }
