@@ -1,6 +1,7 @@
 #include "prefs/JPref_NavOptions.h"
 
 #include "app/SwLookAndFeel.h"
+#include "editor/EditorProperty.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "prefs/SwPrefsHelp.h"
@@ -8,14 +9,14 @@
 JPref_NavOptions* JPref_NavOptions::instance = nullptr;
 
 const JPref_NavOptions::Row JPref_NavOptions::rows[numRows] = {
-    { colourPropertyId, 0, "color of navigation footswitches" },
-    { 44, SwEngine::activationFunction, "activation footswitch (" },
-    { 45, SwEngine::goUpFunction, "footswitch for \"go up\" action (" },
-    { 46, SwEngine::backFunction, "footswitch for \"go backward\" action (" },
-    { 47, SwEngine::forwardFunction, "footswitch for \"go forward\" action (" },
+    { EditorProperty::navigationColour, 0, "color of navigation footswitches" },
+    { EditorProperty::navigationActivation, SwEngine::activationFunction, "activation footswitch (" },
+    { EditorProperty::navigationGoUp, SwEngine::goUpFunction, "footswitch for \"go up\" action (" },
+    { EditorProperty::navigationBack, SwEngine::backFunction, "footswitch for \"go backward\" action (" },
+    { EditorProperty::navigationForward, SwEngine::forwardFunction, "footswitch for \"go forward\" action (" },
     // The list's next and previous come in this order on the page, crossed with their numbers.
-    { 48, SwEngine::nextFunction, "footswitch for \"next patch #\" action (" },
-    { 49, SwEngine::previousFunction, "footswitch for \"previous patch #\" action (" },
+    { EditorProperty::navigationNext, SwEngine::nextFunction, "footswitch for \"next patch #\" action (" },
+    { EditorProperty::navigationPrevious, SwEngine::previousFunction, "footswitch for \"previous patch #\" action (" },
 };
 
 namespace

@@ -47,7 +47,6 @@ public:
     /** The page while it is shown; null otherwise. */
     static JPref_NavOptions* instance;
 
-    static constexpr int colourPropertyId = 53;
     /** The application's help text this page shows. */
     static constexpr int helpTextIndex = 0;
 
