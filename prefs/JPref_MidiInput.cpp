@@ -1,6 +1,7 @@
 #include "prefs/JPref_MidiInput.h"
 
 #include "app/JButtonsPanel.h"
+#include "app/SwFCBLookAndFeel.h"
 #include "app/JSlidersPanel.h"
 #include "app/SwLookAndFeel.h"
 #include "engine/CMidiPorts.h"
@@ -188,8 +189,8 @@ void JPref_MidiInput::paint (juce::Graphics& g)
     g.setColour (SwLookAndFeel::paletteBackground);
     g.fillRect (0, 0, getWidth(), connectionsHeight);
 
-    g.setColour (pedalboardColour);
-    g.fillRect (0, connectionsHeight, getWidth(), getHeight() - connectionsHeight);
+    SwFCBLookAndFeel::drawPedalboardBackground (g, 0, connectionsHeight, getWidth(), getHeight() - connectionsHeight,
+                                                pedalboardColour);
 }
 
 void JPref_MidiInput::resized()

@@ -1,5 +1,6 @@
 #include "prefs/SwPrefsDlg.h"
 
+#include "app/SwFCBLookAndFeel.h"
 #include "app/SwLookAndFeel.h"
 #include "app/SwResources.h"
 #include "engine/SwEngineView.h"
@@ -128,6 +129,5 @@ void SwPrefsDlg::PageMgr::paint (juce::Graphics& g)
     g.setGradientFill (gradient);
     g.fillAll();
 
-    g.setColour (barPanelColour);
-    g.fillRect (0, 0, getWidth(), getButtonHeight());
+    SwFCBLookAndFeel::drawPanelBackground (g, 0, 0, getWidth(), getButtonHeight(), barPanelColour);
 }

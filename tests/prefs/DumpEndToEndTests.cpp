@@ -85,6 +85,7 @@ TEST (DumpEndToEnd, TheBoardAnswersTheRequestAndThePageGivesItsVerdict)
     ASSERT_TRUE (board.fifoOk);
     ASSERT_TRUE (board.outputOk);
 
+    FcbLookAndFeelScope fcbLookAndFeel;
     RecordingAppView view;
     ScriptedQuestions questions;
     auto* engine = SwEngine::getInstance (true);

@@ -39,6 +39,7 @@ protected:
 
     void click (const char* pageName) { pages().getPageButton (pageName)->triggerClick(); }
 
+    FcbLookAndFeelScope fcbLookAndFeel;
     RecordingAppView view;
     EngineRig rig;
     SwEngine& engine = *rig.engine;

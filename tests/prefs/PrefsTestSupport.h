@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SwApplicationView.h"
+#include "app/SwFCBLookAndFeel.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwPatch.h"
 #include "prefs/JPref_MidiInput.h"
@@ -11,6 +12,13 @@
 #include "support/ScriptedQuestions.h"
 
 #include <gtest/gtest.h>
+
+/** The pedalboard look-and-feel, which the pages' footswitches and pedals make on first use,
+    goes when the test's components are gone: declare it before them. */
+struct FcbLookAndFeelScope
+{
+    ~FcbLookAndFeelScope() { SwFCBLookAndFeel::deleteInstance(); }
+};
 
 /** The application's view, installed for its lifetime, counting what the pages report to the
     application and to the main window. */
@@ -133,6 +141,7 @@ protected:
     /** What the FCB1010's output received. */
     std::vector<juce::MidiMessage> sentToBoard() const { return rig.ports->getSent (rig.fcbOut); }
 
+    FcbLookAndFeelScope fcbLookAndFeel;
     RecordingAppView view;
     EngineRig rig;
     SwEngine& engine = *rig.engine;
