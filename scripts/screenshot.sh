@@ -11,21 +11,9 @@ cd "$(dirname "$0")/.."
 document="${1:-resources/Solewise examples/example.slw}"
 picture="${2:-docs/main-window.png}"
 
-bash scripts/install-deps.sh
-
 # The picture is taken with xwd (x11-apps), the window found with xwininfo (x11-utils) and
 # the picture converted with ImageMagick.
-missing=()
-for p in x11-apps x11-utils imagemagick; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh x11-apps x11-utils imagemagick
 
 cmake -S . -B build/app -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLEWISE_TESTS=OFF -DSOLEWISE_BENCHMARK=OFF
 cmake --build build/app --target solewise -j"$(nproc)"
