@@ -6,10 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::environment();
-    const auto sample = fuzz::smallDocument();
-    LLVMFuzzerTestOneInput (reinterpret_cast<const juce::uint8*> (sample.toRawUTF8()), sample.getNumBytesAsUTF8());
-    fuzz::deleteEnvironmentAtExit();
+    fuzz::startDocumentTarget (LLVMFuzzerTestOneInput);
     return 0;
 }
 

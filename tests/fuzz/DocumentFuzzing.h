@@ -86,6 +86,16 @@ inline void loadInto (Environment& env, const juce::MemoryBlock& data, bool merg
     FUZZ_CHECK (resaved == saved, "save, load and save again changed the document", describeDifference (saved, resaved));
 }
 
+/** The set-up of a document target: the environment, and the small document once through the
+    target's own entry. */
+inline void startDocumentTarget (int (*testOneInput) (const juce::uint8*, size_t))
+{
+    environment();
+    const auto sample = smallDocument();
+    testOneInput (reinterpret_cast<const juce::uint8*> (sample.toRawUTF8()), sample.getNumBytesAsUTF8());
+    deleteEnvironmentAtExit();
+}
+
 /** One input: the file as given, replacing and then merging. */
 inline void runDocumentInput (const juce::MemoryBlock& data)
 {
