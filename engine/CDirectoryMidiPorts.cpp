@@ -1,5 +1,7 @@
 #include "engine/CDirectoryMidiPorts.h"
 
+#include "framework/CUtf8Text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -29,22 +31,12 @@ constexpr juce::juce_wchar identitySeparator = '#';
     name is copied later; such an entry is no device. */
 juce::String nameOfEntry (const char* bytes)
 {
-    for (juce::CharPointer_UTF8 p (bytes); ! p.isEmpty();)
-    {
-        const auto* start = p.getAddress();
-        const auto c = (juce::uint32) p.getAndAdvance();
+    juce::String name;
 
-        char encoded[8];
-        juce::CharPointer_UTF8 writer (encoded);
-        writer.write ((juce::juce_wchar) c);
-        const auto length = (size_t) (writer.getAddress() - encoded);
+    if (! CUtf8Text::canonical (bytes, name) || std::strcmp (name.toRawUTF8(), bytes) != 0)
+        return {};
 
-        if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF
-            || length != (size_t) (p.getAddress() - start) || std::memcmp (encoded, start, length) != 0)
-            return {};
-    }
-
-    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + std::strlen (bytes)));
+    return name;
 }
 
 bool statEntry (const juce::String& path, struct stat& info)

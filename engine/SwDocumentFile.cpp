@@ -5,6 +5,7 @@
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
+#include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
 #include <algorithm>
@@ -71,14 +72,10 @@ juce::String swFileTextFromUtf16 (const juce::uint8* bytes, size_t size, bool bi
             }
         }
 
-        char encoded[8];
-        juce::CharPointer_UTF8 writer (encoded);
-        writer.write ((juce::juce_wchar) c);
-        text.write (encoded, (size_t) (writer.getAddress() - encoded));
+        CUtf8Text::write (text, (juce::juce_wchar) c);
     }
 
-    const auto* begin = static_cast<const char*> (text.getData());
-    return juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (begin + text.getDataSize()));
+    return CUtf8Text::fromBytes (text.getData(), text.getDataSize());
 }
 
 /** The bytes of a file's text as a string: UTF-16 after its byte-order mark, UTF-8 (after an

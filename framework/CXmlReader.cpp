@@ -1,5 +1,7 @@
 #include "framework/CXmlReader.h"
 
+#include "framework/CUtf8Text.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -460,37 +462,14 @@ bool canonicalText (const juce::String& text, juce::String& result)
     while (*ascii != 0 && (juce::uint8) *ascii < 0x80)
         ++ascii;
 
+    // Plain ASCII reads as it is, and the text need not be copied.
     if (*ascii == 0)
     {
         result = text;
         return true;
     }
 
-    juce::MemoryOutputStream canonical;
-    canonical.write (raw, (size_t) (ascii - raw));
-
-    // Like the parser, stop at the first character that reads as 0.
-    for (juce::CharPointer_UTF8 p (ascii);;)
-    {
-        const auto c = (juce::uint32) p.getAndAdvance();
-
-        if (c == 0)
-            break;
-
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            return false;
-
-        char encoded[8];
-        juce::CharPointer_UTF8 writer (encoded);
-        writer.write ((juce::juce_wchar) c);
-        canonical.write (encoded, (size_t) (writer.getAddress() - encoded));
-    }
-
-    // Made from the bytes as they are: JUCE sizes a string made from a character pointer by
-    // the characters it decodes.
-    const auto* begin = static_cast<const char*> (canonical.getData());
-    result = juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (begin + canonical.getDataSize()));
-    return true;
+    return CUtf8Text::canonical (raw, result);
 }
 } // namespace
 
