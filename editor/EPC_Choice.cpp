@@ -144,6 +144,71 @@ bool EPC_Choice::confirmLinking (const SwControlCfg& control)
 }
 
 //==============================================================================
+juce::uint8* EPC_Choice::findByteField() const
+{
+    switch (propertyId)
+    {
+        case patchLevel:
+            if (auto* patch = getSelectedPatch())
+                return &patch->level;
+            break;
+
+        case initialState:
+        case initialValue:
+            if (auto* control = getSelectedControl())
+                return propertyId == initialState ? &control->initState : &control->initValue;
+            break;
+
+        case performWhen:
+            if (auto* stage = getSelectedActionAs<SwExecutionStage>())
+                return &stage->stage;
+            break;
+
+        case muteSwitch:
+            if (auto* mute = getSelectedActionAs<SwaMute>())
+                return &mute->switchValue;
+            break;
+
+        case program:
+            if (auto* change = getSelectedActionAs<SwamProgramChange>())
+                return &change->program;
+            break;
+
+        case controllerValue:
+            if (auto* fixed = getSelectedActionAs<SwamCCFixed>())
+                return &fixed->value;
+            break;
+
+        case controllerMinValue:
+        case controllerMaxValue:
+            if (auto* continuous = getSelectedActionAs<SwamCCContinuos>())
+                return propertyId == controllerMinValue ? &continuous->minValue : &continuous->maxValue;
+            break;
+
+        case controller:
+            if (auto* change = getSelectedActionAs<SwamControlChange>())
+                return &change->controller;
+            break;
+
+        case noteVelocity:
+        case noteNumber:
+            if (auto* note = getSelectedActionAs<SwamNote>())
+                return propertyId == noteVelocity ? &note->velocity : &note->noteNumber;
+            break;
+
+        case pressureMinValue:
+        case pressureMaxValue:
+            if (auto* pressure = getSelectedActionAs<SwamChannelPressure>())
+                return propertyId == pressureMinValue ? &pressure->minValue : &pressure->maxValue;
+            break;
+
+        default:
+            break;
+    }
+
+    return nullptr;
+}
+
 bool EPC_Choice::readValue (int& fieldValue) const
 {
     const auto give = [&fieldValue] (int read) {
@@ -170,25 +235,15 @@ bool EPC_Choice::readValue (int& fieldValue) const
         return true;
     }
 
+    if (const auto* field = findByteField())
+        return give (*field);
+
     switch (propertyId)
     {
-        case patchLevel:
-            if (auto* patch = getSelectedPatch())
-                return give (patch->level);
-            break;
-
-        case initialState:
-        case initialValue:
         case isAlias:
         case actionsSeeState:
             if (auto* control = getSelectedControl())
-            {
-                fieldValue = propertyId == initialState   ? (int) control->initState
-                      : propertyId == initialValue   ? (int) control->initValue
-                      : propertyId == isAlias        ? (control->linked ? 1 : 0)
-                                                     : (control->stateAffectsActions ? 1 : 0);
-                return true;
-            }
+                return give ((propertyId == isAlias ? control->linked : control->stateAffectsActions) ? 1 : 0);
             break;
 
         case linkPatch:
@@ -200,11 +255,6 @@ bool EPC_Choice::readValue (int& fieldValue) const
             }
             break;
 
-        case performWhen:
-            if (auto* stage = getSelectedActionAs<SwExecutionStage>())
-                return give (stage->stage);
-            break;
-
         case goToPatch:
             if (auto* goTo = getSelectedActionAs<SwaGoTo>())
                 return give (goTo->getPatchNumber());
@@ -212,14 +262,8 @@ bool EPC_Choice::readValue (int& fieldValue) const
 
         case mutePatch:
         case mutePedal:
-        case muteSwitch:
             if (auto* mute = getSelectedActionAs<SwaMute>())
-            {
-                fieldValue = propertyId == mutePatch ? (int) mute->getPatchNumber()
-                      : propertyId == mutePedal ? mute->pedal
-                                                : (int) mute->switchValue;
-                return true;
-            }
+                return give (propertyId == mutePatch ? (int) mute->getPatchNumber() : mute->pedal);
             break;
 
         case targetName:
@@ -236,39 +280,6 @@ bool EPC_Choice::readValue (int& fieldValue) const
                 return give (sysEx->holder.datumSize);
             break;
 
-        case program:
-            if (auto* change = getSelectedActionAs<SwamProgramChange>())
-                return give (change->program);
-            break;
-
-        case controllerValue:
-            if (auto* fixed = getSelectedActionAs<SwamCCFixed>())
-                return give (fixed->value);
-            break;
-
-        case controllerMinValue:
-        case controllerMaxValue:
-            if (auto* continuous = getSelectedActionAs<SwamCCContinuos>())
-                return give (propertyId == controllerMinValue ? continuous->minValue : continuous->maxValue);
-            break;
-
-        case controller:
-            if (auto* change = getSelectedActionAs<SwamControlChange>())
-                return give (change->controller);
-            break;
-
-        case noteVelocity:
-        case noteNumber:
-            if (auto* note = getSelectedActionAs<SwamNote>())
-                return give (propertyId == noteVelocity ? note->velocity : note->noteNumber);
-            break;
-
-        case pressureMinValue:
-        case pressureMaxValue:
-            if (auto* pressure = getSelectedActionAs<SwamChannelPressure>())
-                return give (propertyId == pressureMinValue ? pressure->minValue : pressure->maxValue);
-            break;
-
         default:
             break;
     }
@@ -278,13 +289,6 @@ bool EPC_Choice::readValue (int& fieldValue) const
 
 bool EPC_Choice::writeValue (int fieldValue)
 {
-    // Fields of 8 bits take the value's low 8 bits.
-    const auto byte = (juce::uint8) (fieldValue & 0xFF);
-    const auto store = [] (juce::uint8& field, juce::uint8 written) {
-        field = written;
-        return true;
-    };
-
     const int footswitch = SwAction::getFootswitchForPropertyId (propertyId);
     if (footswitch > 0)
     {
@@ -295,24 +299,19 @@ bool EPC_Choice::writeValue (int fieldValue)
         return true;
     }
 
+    if (auto* field = findByteField())
+    {
+        // Fields of 8 bits take the value's low 8 bits.
+        *field = (juce::uint8) (fieldValue & 0xFF);
+        return true;
+    }
+
     switch (propertyId)
     {
-        case patchLevel:
-            if (auto* patch = getSelectedPatch())
-                return store (patch->level, byte);
-            break;
-
-        case initialState:
-        case initialValue:
         case actionsSeeState:
             if (auto* control = getSelectedControl())
             {
-                if (propertyId == initialState)
-                    control->initState = byte;
-                else if (propertyId == initialValue)
-                    control->initValue = byte;
-                else
-                    control->stateAffectsActions = fieldValue == 1;
+                control->stateAffectsActions = fieldValue == 1;
                 return true;
             }
             break;
@@ -327,11 +326,6 @@ bool EPC_Choice::writeValue (int fieldValue)
                     control->setLinkControl (fieldValue);
                 return true;
             }
-            break;
-
-        case performWhen:
-            if (auto* stage = getSelectedActionAs<SwExecutionStage>())
-                return store (stage->stage, byte);
             break;
 
         case goToPatch:
@@ -351,13 +345,9 @@ bool EPC_Choice::writeValue (int fieldValue)
             break;
 
         case mutePedal:
-        case muteSwitch:
             if (auto* mute = getSelectedActionAs<SwaMute>())
             {
-                if (propertyId == mutePedal)
-                    mute->pedal = fieldValue;
-                else
-                    mute->switchValue = byte;
+                mute->pedal = fieldValue;
                 return true;
             }
             break;
@@ -378,48 +368,6 @@ bool EPC_Choice::writeValue (int fieldValue)
         case sysExDatumSize:
             if (auto* sysEx = getSelectedActionAs<SwamSysExContinuos>())
                 return sysEx->setDatumSize (fieldValue);
-            break;
-
-        case program:
-            if (auto* change = getSelectedActionAs<SwamProgramChange>())
-                return store (change->program, byte);
-            break;
-
-        case controllerValue:
-            if (auto* fixed = getSelectedActionAs<SwamCCFixed>())
-                return store (fixed->value, byte);
-            break;
-
-        case controllerMinValue:
-        case controllerMaxValue:
-            if (auto* continuous = getSelectedActionAs<SwamCCContinuos>())
-            {
-                (propertyId == controllerMinValue ? continuous->minValue : continuous->maxValue) = byte;
-                return true;
-            }
-            break;
-
-        case controller:
-            if (auto* change = getSelectedActionAs<SwamControlChange>())
-                return store (change->controller, byte);
-            break;
-
-        case noteVelocity:
-        case noteNumber:
-            if (auto* note = getSelectedActionAs<SwamNote>())
-            {
-                (propertyId == noteVelocity ? note->velocity : note->noteNumber) = byte;
-                return true;
-            }
-            break;
-
-        case pressureMinValue:
-        case pressureMaxValue:
-            if (auto* pressure = getSelectedActionAs<SwamChannelPressure>())
-            {
-                (propertyId == pressureMinValue ? pressure->minValue : pressure->maxValue) = byte;
-                return true;
-            }
             break;
 
         default:

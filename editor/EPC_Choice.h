@@ -88,6 +88,10 @@ private:
     void buildTargetList();
     void buildConditionList (int footswitch);
 
+    /** The field of 8 bits that the id names in the selected object; null when the object is
+        missing or the id names another kind of field. */
+    juce::uint8* findByteField() const;
+
     /** The field's value; false when the object is missing. */
     bool readValue (int& fieldValue) const;
 

@@ -184,6 +184,20 @@ void SwEditor::patchRemoved (const SwPatch* patch, int index)
     patchAtOpening = (juce::uint16) juce::jmax (0, index);
 }
 
+void SwEditor::showCurrentPatch()
+{
+    if (patchesList == nullptr)
+    {
+        if (auto* engine = SwEngine::getInstance (false))
+            selectPatch ((int) engine->currentPatch);
+        return;
+    }
+
+    patchesList->updateContent();
+    patchesList->deselectAllRows();
+    selectCurrentPatchRow();
+}
+
 void SwEditor::selectCurrentPatchRow()
 {
     auto* engine = SwEngine::getInstance (false);

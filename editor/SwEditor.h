@@ -308,6 +308,10 @@ private:
     /** Selects the row of the current patch in the patches list. */
     void selectCurrentPatchRow();
 
+    /** After patches were removed: the patches list shows the document anew with the engine's
+        current patch alone selected, and the chain below follows it. */
+    void showCurrentPatch();
+
     /** Where the run's end returns: the patch current at opening, followed through moves and
         deletions, or the nearest one. -1 for an empty document. */
     int getPatchToReturnTo() const;

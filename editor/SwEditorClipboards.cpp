@@ -74,17 +74,7 @@ void SwEditor::deleteSelection (std::list<PATCH_CLIPBOARD_ITEM*>&)
     if (! engine->deletePatch (patch))
         return;
 
-    if (patchesList != nullptr)
-    {
-        patchesList->updateContent();
-        patchesList->deselectAllRows();
-        selectCurrentPatchRow();
-    }
-    else
-    {
-        selectPatch ((int) engine->currentPatch);
-    }
-
+    showCurrentPatch();
     SwEngineView::get().documentChanged();
 }
 

@@ -226,16 +226,7 @@ void SwEditor::clearPatches()
     engine->reset (true, true, false);
     engine->newDocument();
 
-    if (patchesList != nullptr)
-    {
-        patchesList->deselectAllRows();
-        patchesList->updateContent();
-        selectCurrentPatchRow();
-    }
-    else
-    {
-        selectPatch ((int) engine->currentPatch);
-    }
+    showCurrentPatch();
 
     updateControlButtons();
     updateStateButtons();
