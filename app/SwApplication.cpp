@@ -2,6 +2,7 @@
 
 #include "app/SwApplicationView.h"
 #include "app/SwDocument.h"
+#include "app/SwFCBLookAndFeel.h"
 #include "app/SwLookAndFeel.h"
 #include "app/SwResources.h"
 #include "app/SwWindow.h"
@@ -212,6 +213,7 @@ void SwApplication::shutdownApplication()
 
     mainWindow.reset();
 
+    SwFCBLookAndFeel::deleteInstance();
     SwLookAndFeel::deleteInstance();
 
     delete SwEngine::getInstance (false);

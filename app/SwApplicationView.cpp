@@ -30,7 +30,7 @@ bool SwApplicationView::footswitchEvent (int id, bool pressed)
     if (buttons == nullptr)
         return false;
 
-    buttons->footswitchEvent (id, pressed);
+    buttons->footswitchEvent (id, pressed ? 1 : 0);
     return true;
 }
 
@@ -145,7 +145,7 @@ void SwApplicationView::midiPageFootswitchEvent (int id, bool pressed)
 {
     if (auto* page = JPref_MidiInput::instance)
         if (auto* buttons = page->getButtonsPanel())
-            buttons->footswitchEvent (id, pressed);
+            buttons->footswitchEvent (id, pressed ? 1 : 0);
 }
 
 void SwApplicationView::midiPagePedalEvent (int id, int value)

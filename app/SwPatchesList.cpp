@@ -1,13 +1,36 @@
 #include "app/SwPatchesList.h"
 
+#include "app/SwLookAndFeel.h"
+#include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
+#include "engine/SwFcb1010.h"
 
 const char* const SwPatchesList::componentName = "SwPatchesList";
 
 SwPatchesList* SwPatchesList::instance = nullptr;
 
+namespace
+{
+constexpr float numberFontHeight = 28.0f;
+constexpr float nameFontHeight = 16.0f;
+constexpr int numberWidth = 50;
+constexpr int nameLeft = 54;
+constexpr float cornerSize = 8.0f;
+} // namespace
+
+/** Sees every mouse press inside the list, after the row has had it. */
+struct SwPatchesList::ClickWatcher : public juce::MouseListener
+{
+    explicit ClickWatcher (SwPatchesList& listToWatch) : list (listToWatch) {}
+
+    void mouseDown (const juce::MouseEvent&) override { list.selectionReachedEngine = false; }
+
+    SwPatchesList& list;
+};
+
 SwPatchesList::SwPatchesList()
-    : juce::ListBox (componentName, nullptr)
+    : juce::ListBox (componentName, nullptr),
+      clickWatcher (std::make_unique<ClickWatcher> (*this))
 {
     instance = this;
     setModel (this);
@@ -16,19 +39,19 @@ SwPatchesList::SwPatchesList()
     getViewport()->setSingleStepSizes (0, rowHeight);
     getViewport()->setScrollBarsShown (true, false);
     getVerticalScrollBar().setAutoHide (true);
+    addMouseListener (clickWatcher.get(), true);
 }
 
 SwPatchesList::~SwPatchesList()
 {
+    removeMouseListener (clickWatcher.get());
     setModel (nullptr);
     if (instance == this)
         instance = nullptr;
 }
 
-SwPatchesList* SwPatchesList::getInstance (bool create)
+SwPatchesList* SwPatchesList::getInstance (bool)
 {
-    if (instance == nullptr && create)
-        new SwPatchesList();
     return instance;
 }
 
@@ -52,14 +75,11 @@ void SwPatchesList::goToRow (int index)
     // The selection callback makes the patch current before selectRow returns; a row beyond
     // the list clears the selection instead, which is ignored.
     if (getSelectedRow (0) == index)
-    {
-        if (auto* engine = SwEngine::getInstance (false))
-            engine->selectPatch (index);
-    }
+        selectPatch (index);
     else
-    {
         selectRow (index);
-    }
+
+    selectionReachedEngine = false;
 }
 
 int SwPatchesList::getNumRows()
@@ -70,22 +90,55 @@ int SwPatchesList::getNumRows()
 
 void SwPatchesList::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool)
 {
-    // The highlight of the current or browsed patch comes with the main window's look.
+    // The current patch's tab shows its slice of one gradient across the whole window: a
+    // list outside a window has nothing to take it from.
+    auto* parent = getParentComponent();
     auto* engine = SwEngine::getInstance (false);
     auto* patch = engine != nullptr ? engine->getPatch (rowNumber) : nullptr;
-    if (patch == nullptr)
+    if (patch == nullptr || parent == nullptr)
         return;
 
-    g.setColour (juce::Colour (0xFF606060));
-    g.setFont (juce::Font (28.0f, juce::Font::bold));
-    g.drawFittedText (juce::String (rowNumber), 0, 0, 50, height, juce::Justification::centred, 1, 1.0f);
-    g.setFont (juce::Font (16.0f, juce::Font::bold));
-    g.drawFittedText (patch->name, 54, 0, width - 62, height, juce::Justification::centredLeft, 2, 1.0f);
-}
+    bool highlighted = false;
 
-void SwPatchesList::listBoxItemDoubleClicked (int, const juce::MouseEvent&)
-{
-    // Opening the editor on a double click comes with the editor itself.
+    if (engine->mode == SwEngine::navigationMode)
+    {
+        highlighted = rowNumber == (int) engine->currentPatch;
+        if (highlighted)
+        {
+            g.setColour (juce::Colour (engine->navigationColour));
+            g.drawRoundedRectangle (4.0f, 2.0f, (float) (width - 8), (float) (height - 4), cornerSize, 4.0f);
+        }
+    }
+    else
+    {
+        highlighted = patch == engine->getCurrentPatch();
+        if (highlighted)
+        {
+            // The left corners lie outside the row: a tab with rounded right corners.
+            juce::Path tab;
+            tab.addRoundedRectangle ((float) -width, 0.0f, (float) (2 * width - 3), (float) height, cornerSize);
+
+            const juce::Colour colour (patch->colour);
+            const auto origin = getPosition() + juce::Point<int> (0, getRowPosition (rowNumber, true).getY());
+            g.setGradientFill (juce::ColourGradient (colour, (float) -origin.x, (float) -origin.y,
+                                                     colour.contrasting (0.3f),
+                                                     (float) (parent->getWidth() - origin.x),
+                                                     (float) (parent->getHeight() - origin.y), false));
+            g.fillPath (tab);
+        }
+    }
+
+    // In all-banks mode the pedalboard's bank keys reach the first ten patches only.
+    const bool unreachable = engine->referenceBank == SwEngine::allBanks && rowNumber >= SwFcb1010::numBanks;
+    const auto rowText = unreachable ? SwLookAndFeel::paletteListFarText : SwLookAndFeel::paletteListText;
+
+    g.setColour (highlighted ? SwLookAndFeel::paletteCurrentNumber : rowText);
+    g.setFont (juce::Font (numberFontHeight, juce::Font::bold));
+    g.drawFittedText (juce::String (rowNumber), 0, 0, numberWidth, height, juce::Justification::centred, 1, 1.0f);
+
+    g.setColour (highlighted ? SwLookAndFeel::paletteCurrentName : rowText);
+    g.setFont (juce::Font (nameFontHeight, juce::Font::bold));
+    g.drawFittedText (patch->name, nameLeft, 0, width - 62, height, juce::Justification::centredLeft, 2, 1.0f);
 }
 
 void SwPatchesList::selectedRowsChanged (int row)
@@ -95,6 +148,30 @@ void SwPatchesList::selectedRowsChanged (int row)
     if (row == -1)
         return;
 
+    selectionReachedEngine = true;
+    selectPatch (row);
+}
+
+void SwPatchesList::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    // A click on the row that is already selected changes no selection, and so would not
+    // reach the engine: it selects the patch here, as a click on any other row does.
+    if (! selectionReachedEngine && isRowSelected (row))
+        selectPatch (row);
+
+    selectionReachedEngine = false;
+}
+
+void SwPatchesList::listBoxItemDoubleClicked (int, const juce::MouseEvent&)
+{
+    // As the Editor command: a run of the editor on the current patch, then the editor goes.
+    if (auto* editor = SwEditor::getInstance (true))
+        editor->runEditor();
+    SwEditor::deleteInstance();
+}
+
+void SwPatchesList::selectPatch (int row)
+{
     if (auto* engine = SwEngine::getInstance (false))
         engine->selectPatch ((juce::uint16) row);
 }

@@ -2,15 +2,45 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The main window. */
-class SwWindow : public juce::DocumentWindow
+/** The main window: it mirrors the pedalboard (its content is a JContentComponent), shows
+    the document's title, quits through the application and opens a document file dropped
+    on it. */
+class SwWindow : public juce::DocumentWindow, public juce::FileDragAndDropTarget
 {
 public:
     SwWindow();
     ~SwWindow() override;
 
+    /** Given the document's title: the window shows the application's name, " - " and it. */
+    void setName (const juce::String& documentTitle) override;
+
+    /** Asks the application to quit, as the Quit command does. */
     void closeButtonPressed() override;
+
+    /** Only one file with the document extension, not the document already open, and only
+        while nothing modal runs. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** Opens the first file through the application once the drop has returned. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     static constexpr int minimumWidth = 830;
     static constexpr int minimumHeight = 280;
+    /** Larger than any screen; window managers take nothing larger as a size hint. */
+    static constexpr int maximumSize = 16384;
+
+    static const char* const titleSeparator; // " - "
+
+protected:
+    /** The file of the document open now; none for a new document. */
+    virtual juce::File getDocumentFile() const;
+
+    /** Opens a document file as the application does for a file handed over to it: the
+        question whether to save the current document first, then the file. */
+    virtual void openDroppedDocument (const juce::String& path);
+
+private:
+    static juce::String getApplicationName();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwWindow)
 };

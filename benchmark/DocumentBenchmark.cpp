@@ -85,6 +85,19 @@ void appendPatches (SwEngine& engine, int numPatches, const juce::String& prefix
     }
 }
 
+/** A program change on the main target, then a go-to: the footswitch that leads a set list on. */
+void addProgramChangeAndGoTo (SwControlState& state, int program, int goToPatch)
+{
+    auto* pc = new SwamProgramChange();
+    pc->targetName = targetA;
+    pc->program = (juce::uint8) (program % 128);
+    state.actions.push_back (pc);
+
+    auto* goTo = new SwaGoTo();
+    goTo->setPatchNumber (goToPatch);
+    state.actions.push_back (goTo);
+}
+
 /** Many patches, each with one footswitch that changes program and goes to the next patch. */
 void buildManyPatches (SwEngine& engine, int numPatches)
 {
@@ -95,16 +108,7 @@ void buildManyPatches (SwEngine& engine, int numPatches)
         auto* control = new SwControlCfg();
         control->label1 = "Next";
         control->label2 = "song";
-        auto* state = addState (*control, "", 0xFFFFFFFF);
-
-        auto* pc = new SwamProgramChange();
-        pc->targetName = targetA;
-        pc->program = (juce::uint8) (p % 128);
-        state->actions.push_back (pc);
-
-        auto* goTo = new SwaGoTo();
-        goTo->setPatchNumber ((p + 1) % numPatches);
-        state->actions.push_back (goTo);
+        addProgramChangeAndGoTo (*addState (*control, "", 0xFFFFFFFF), p, (p + 1) % numPatches);
 
         engine.patches[(size_t) p]->addControl (1, control);
     }
@@ -136,15 +140,7 @@ void buildShuffledSetList (SwEngine& engine, int numPatches)
         auto* control = new SwControlCfg();
         control->label1 = "Next";
         auto* state = addState (*control, "", 0xFFFFFFFF);
-
-        auto* pc = new SwamProgramChange();
-        pc->targetName = targetA;
-        pc->program = (juce::uint8) (p % 128);
-        state->actions.push_back (pc);
-
-        auto* goTo = new SwaGoTo();
-        goTo->setPatchNumber (order[(size_t) ((i + 1) % numPatches)]);
-        state->actions.push_back (goTo);
+        addProgramChangeAndGoTo (*state, p, order[(size_t) ((i + 1) % numPatches)]);
 
         auto* mute = new SwaMute();
         mute->setPatchNumber (order[(size_t) ((i + numPatches / 2) % numPatches)]);

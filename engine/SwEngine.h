@@ -106,6 +106,9 @@ public:
     void clearNavigationFunctions();
     int getNavigationControl (int function) const;
     int getNavigationFunction (int footswitch) const;
+    /** The label a navigation function's footswitch shows ("*" for activation ... "+" for
+        next); empty for a number that names no function. */
+    static juce::String getNavigationLabel (int function);
     bool hasActivationFootswitch() const;
     void setNavigationColour (juce::uint32 colour);
     bool collectLinkCandidates (int id, std::map<juce::uint16, std::vector<int>>& candidates, const SwPatch* excluded);

@@ -243,7 +243,7 @@ void SwEngine::setNavigationFunction (int function, int footswitch, bool rearran
         auto* control = new SwControlCfg();
         control->colour = navigationColour;
         if (function >= activationFunction && function <= nextFunction)
-            control->label1 = coreNavigationLabels[function - 1];
+            control->label1 = getNavigationLabel (function);
 
         if (function == activationFunction && rearrange)
         {
@@ -274,6 +274,13 @@ int SwEngine::getNavigationControl (int function) const
 {
     const auto found = navigationFunctions.find (function);
     return found != navigationFunctions.end() ? found->second : noFootswitch;
+}
+
+juce::String SwEngine::getNavigationLabel (int function)
+{
+    if (function < activationFunction || function > nextFunction)
+        return {};
+    return coreNavigationLabels[function - activationFunction];
 }
 
 int SwEngine::getNavigationFunction (int footswitch) const

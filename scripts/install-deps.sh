@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages the project needs, and any named on the command line, only
+# those that are missing.
 set -euo pipefail
 
 # fonts-liberation: Liberation Sans draws the interface's sans-serif text (CLookAndFeel).
@@ -10,6 +11,7 @@ packages=(
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libfontconfig-dev
     xvfb xauth openbox fonts-liberation
+    "$@"
 )
 
 missing=()

@@ -1,4 +1,4 @@
-#include "engine/EngineTestHelpers.h"
+#include "engine/EngineFixtures.h"
 
 #include "app/JContentComponent.h"
 #include "app/JSlidersPanel.h"
@@ -24,74 +24,16 @@ public:
     SwApplicationView view;
 };
 
-/** Footswitch 3 plays note 60 and pedal 11 sends controller 7 on the current patch. */
-class DispatchRig : public ::testing::Test
+/** The main window's patch list, made before the engine as at start-up. */
+struct MainWindowSurroundings
 {
-protected:
-    void SetUp() override
-    {
-        const auto target = rig.addTarget();
-        auto* patch = rig.engine->getPatch (0);
-        ASSERT_NE (patch, nullptr);
-        addNoteFootswitch (*patch, 3, target, 60);
-        addCCPedal (*patch, 11, target, 7);
-    }
-
     InstalledAppView appView;
-    EngineRig rig;
+    std::unique_ptr<SwPatchesList> list = std::make_unique<SwPatchesList>();
 };
 
-/** Eight patches, patch 0 current, shown in the patch list of a main window. */
-class History : public ::testing::Test
-{
-protected:
-    void SetUp() override { fillPatches (engine, 8); }
-
-    void tap (int footswitch)
-    {
-        rig.press (footswitch);
-        rig.release (footswitch);
-    }
-
-    void visit (std::initializer_list<int> patches)
-    {
-        for (int p : patches)
-            engine.goToPatch (p, true);
-    }
-
-    std::vector<juce::uint16> historyOf (std::initializer_list<int> patches) const
-    {
-        return { patches.begin(), patches.end() };
-    }
-
-    static constexpr int activation = 10, back = 4, forward = 5;
-
-    InstalledAppView appView;
-    std::unique_ptr<SwPatchesList> list { SwPatchesList::getInstance (true) };
-    EngineRig rig;
-    SwEngine& engine = *rig.engine;
-};
-
-const char* const bankRequestBytes = "F0 00 20 32 01 0C 45 F7";
-
-class BankPoll : public ::testing::Test
-{
-protected:
-    void SetUp() override { fillPatches (engine, 10); }
-
-    juce::String requests() const
-    {
-        juce::StringArray all;
-        for (auto& m : rig.ports->getSent (rig.fcbOut))
-            all.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toUpperCase());
-        return all.joinIntoString (", ");
-    }
-
-    InstalledAppView appView;
-    std::unique_ptr<SwPatchesList> list { SwPatchesList::getInstance (true) };
-    EngineRig rig;
-    SwEngine& engine = *rig.engine;
-};
+using DispatchRig = NoteAndPedalPatchTest<InstalledAppView>;
+using History = HistoryTest<MainWindowSurroundings>;
+using BankPoll = BankPollTest<MainWindowSurroundings>;
 } // namespace
 
 TEST_F (DispatchRig, WithAWindowEventsGoThroughItsPanels)
@@ -196,7 +138,7 @@ TEST_F (BankPoll, NoRequestWhileTheEditorOrThePreferencesExist)
 TEST_F (History, WithoutAListTheEngineSelectsDirectlyAndMakesNone)
 {
     // Without a list the engine selects directly and makes none.
-    list.reset();
+    surroundings.list.reset();
     engine.goToPatch (3, true);
     EXPECT_EQ (engine.currentPatch, 3);
     EXPECT_EQ (SwPatchesList::getInstance (false), nullptr);

@@ -1,31 +1,8 @@
-#include "engine/EngineTestHelpers.h"
+#include "engine/EngineFixtures.h"
 
 using namespace enginetest;
 
-namespace
-{
-const char* const bankRequestBytes = "F0 00 20 32 01 0C 45 F7";
-
-class BankPoll : public ::testing::Test
-{
-protected:
-    void SetUp() override { fillPatches (engine, 10); }
-
-    juce::String requests() const
-    {
-        juce::StringArray all;
-        for (auto& m : rig.ports->getSent (rig.fcbOut))
-            all.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toUpperCase());
-        return all.joinIntoString (", ");
-    }
-
-    /** Lets the asynchronous update run. */
-    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
-
-    EngineRig rig;
-    SwEngine& engine = *rig.engine;
-};
-} // namespace
+using BankPoll = BankPollTest<>;
 
 TEST_F (BankPoll, ChoosingAllBanksAgainDoesNotRestartThePoll)
 {

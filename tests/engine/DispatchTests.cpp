@@ -1,4 +1,4 @@
-#include "engine/EngineTestHelpers.h"
+#include "engine/EngineFixtures.h"
 
 #include "engine/SwFcb1010.h"
 
@@ -15,20 +15,10 @@ juce::MidiMessage setupDump()
     return sysEx (bytes);
 }
 
-/** The current patch: footswitch 3 plays note 60, pedal 11 sends controller 7; the MIDI page
-    records what reaches it. */
-class DispatchRig : public ::testing::Test
+/** The MIDI page records what reaches it. */
+class DispatchRig : public NoteAndPedalPatchTest<>
 {
 protected:
-    void SetUp() override
-    {
-        const auto target = rig.addTarget();
-        auto* patch = rig.engine->getPatch (0);
-        ASSERT_NE (patch, nullptr);
-        addNoteFootswitch (*patch, 3, target, 60);
-        addCCPedal (*patch, 11, target, 7);
-    }
-
     /** What one message played in a mode led to: the synth's bytes, then the page's record,
         then the bank the engine took. */
     juce::String outcome (int mode, const juce::MidiMessage& message)
@@ -52,7 +42,6 @@ protected:
         return parts.joinIntoString ("; ");
     }
 
-    EngineRig rig;
     std::unique_ptr<RecordingMidiPage> page = std::make_unique<RecordingMidiPage>();
 };
 } // namespace

@@ -1,39 +1,8 @@
-#include "engine/EngineTestHelpers.h"
+#include "engine/EngineFixtures.h"
 
 using namespace enginetest;
 
-namespace
-{
-/** Eight patches, patch 0 current; footswitches keep their default navigation functions
-    (10 activation, 9 higher, 4 last visited, 5 next visited, 1 previous, 2 next). */
-class History : public ::testing::Test
-{
-protected:
-    void SetUp() override { fillPatches (engine, 8); }
-
-    void tap (int footswitch)
-    {
-        rig.press (footswitch);
-        rig.release (footswitch);
-    }
-
-    void visit (std::initializer_list<int> patches)
-    {
-        for (int p : patches)
-            engine.goToPatch (p, true);
-    }
-
-    std::vector<juce::uint16> historyOf (std::initializer_list<int> patches) const
-    {
-        return { patches.begin(), patches.end() };
-    }
-
-    static constexpr int activation = 10, back = 4, forward = 5;
-
-    EngineRig rig;
-    SwEngine& engine = *rig.engine;
-};
-} // namespace
+using History = HistoryTest<>;
 
 TEST_F (History, AVisitAfterGoingBackDropsTheLaterVisits)
 {

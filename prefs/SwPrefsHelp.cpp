@@ -1,0 +1,28 @@
+#include "prefs/SwPrefsHelp.h"
+
+#include "app/SwApplication.h"
+#include "app/SwLookAndFeel.h"
+
+void SwPrefsHelp::setUpHelpText (juce::TextEditor& editor, int helpTextIndex)
+{
+    editor.setMultiLine (true, true);
+    editor.setReturnKeyStartsNewLine (false);
+    editor.setReadOnly (true);
+    editor.setScrollbarsShown (false);
+    editor.setCaretVisible (false);
+    editor.setPopupMenuEnabled (false);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    editor.setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    editor.setFont (juce::Font (fontHeight, juce::Font::plain));
+    editor.setColour (juce::TextEditor::textColourId, SwLookAndFeel::paletteText);
+    editor.setText (getHelpText (helpTextIndex), false);
+}
+
+juce::String SwPrefsHelp::getHelpText (int helpTextIndex)
+{
+    if (auto* application = SwApplication::getInstance())
+        return application->getHelpText (helpTextIndex);
+    return {};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The read-only explanations at the top of the reference-bank and navigation pages. */
+class SwPrefsHelp
+{
+public:
+    /** Makes the editor a borderless, read-only, word-wrapped text in the pages' light grey,
+        showing the application's help text of that index. */
+    static void setUpHelpText (juce::TextEditor& editor, int helpTextIndex);
+
+    /** The application's help text of that index; empty while no application runs. */
+    static juce::String getHelpText (int helpTextIndex);
+
+    static constexpr float fontHeight = 16.0f;
+};

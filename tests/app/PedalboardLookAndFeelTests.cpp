@@ -1,0 +1,221 @@
+#include "app/WindowTestSupport.h"
+
+#include "app/SwButton.h"
+#include "app/SwSlider.h"
+
+// The pedalboard look-and-feel: the footswitch buttons' text areas and drawing, the pedal
+// sliders' thumb and outline, and the background painters.
+
+using namespace windowtest;
+
+namespace
+{
+struct AreasCase
+{
+    int width, height;
+    bool hasStates;
+    juce::Rectangle<int> number, label1, state, label2;
+};
+} // namespace
+
+TEST (PedalboardLookAndFeel, ButtonAreasFollowTheButtonsSize)
+{
+    const AreasCase cases[] = {
+        { 59, 180, true, { 5, 3, 49, 26 }, { 5, 31, 49, 85 }, { 5, 118, 49, 36 }, { 5, 156, 49, 20 } },
+        { 59, 180, false, { 5, 3, 49, 26 }, { 5, 31, 49, 122 }, { 5, 155, 49, 0 }, { 5, 157, 49, 20 } },
+        // The smallest window's buttons: 59 x 126.
+        { 59, 126, true, { 5, 3, 49, 18 }, { 5, 23, 49, 57 }, { 5, 82, 49, 24 }, { 5, 108, 49, 14 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SwButton button ("6", {});
+        button.setSize (c.width, c.height);
+        button.hasStates = c.hasStates;
+
+        juce::Rectangle<int> number, label1, state, label2;
+        SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
+
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + (c.hasStates ? " with states" : ""));
+        EXPECT_EQ (number, c.number);
+        EXPECT_EQ (label1, c.label1);
+        EXPECT_EQ (state, c.state);
+        EXPECT_EQ (label2, c.label2);
+    }
+}
+
+TEST (PedalboardLookAndFeel, AFirstLabelHasOneLinePerWord)
+{
+    const struct
+    {
+        const char* text;
+        juce::StringArray lines;
+    } cases[] = {
+        { "Lead", { "Lead" } },
+        { "Lead  Solo", { "Lead", "", "Solo" } },               // two separators: an empty line between
+        { "\"Big Muff\" on", { "\"Big Muff\"", "on" } },        // quoted words stay together, quotes kept
+        { "a\tb\r\nc", { "a", "b", "", "c" } },
+        { "", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SwFCBLookAndFeel::splitLabelWords (c.text), c.lines) << c.text;
+}
+
+TEST (PedalboardLookAndFeel, AButtonBodyIsBlackOnlyWhenEnabledAndItsOutlineShowsThePress)
+{
+    FcbLookAndFeelScope scope;
+    auto& lookAndFeel = *SwFCBLookAndFeel::getInstance (true);
+    const juce::Colour colour (testColour);
+
+    SwButton button ("3", {});
+    button.setSize (59, 180);
+
+    const auto draw = [&] (bool enabled, bool over, bool down)
+    {
+        button.setEnabled (enabled);
+        juce::Image image (juce::Image::ARGB, 59, 180, true);
+        juce::Graphics g (image);
+        lookAndFeel.drawButtonBackground (g, button, colour, over, down);
+        return image;
+    };
+
+    // Not over: a 1-pixel outline in the colour itself, a black body inside.
+    auto image = draw (true, false, false);
+    EXPECT_TRUE (pixelIs (image, 30, 90, juce::Colours::black));
+    EXPECT_TRUE (pixelIs (image, 3, 90, juce::Colours::black));
+
+    // Over and pressed: 3 pixels, 0.4 brighter, so the pixel next to the edge is all outline.
+    image = draw (true, true, true);
+    EXPECT_TRUE (pixelIs (image, 1, 90, colour.brighter (0.4f)));
+
+    // Over, not pressed: a bright colour turns darker by 0.1, a dark one brighter.
+    image = draw (true, true, false);
+    EXPECT_TRUE (pixelIs (image, 1, 90, colour.darker (0.1f)));
+
+    // Disabled: only the outline.
+    image = draw (false, false, false);
+    EXPECT_EQ (image.getPixelAt (30, 90).getAlpha(), 0);
+}
+
+TEST (PedalboardLookAndFeel, ADisabledButtonShowsOnlyItsOutlineAndItsNumberAtHalfStrength)
+{
+    FcbLookAndFeelScope scope;
+    SwButton button ("7", {});
+    button.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
+    button.setSize (59, 180);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colours::white);
+    button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    button.setButtonText ("Lead");
+
+    juce::Rectangle<int> number, label1, state, label2;
+    SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
+
+    // The number is drawn darker by half; a disabled button also halves its alpha.
+    const auto numberColour = juce::Colours::white.darker (0.5f);
+    auto image = render (button);
+    EXPECT_TRUE (pixelIs (image, 30, 170, juce::Colours::black));
+    EXPECT_TRUE (areaContains (image, number, numberColour));
+    EXPECT_TRUE (areaContains (image, label1, juce::Colours::white));
+
+    button.setEnabled (false);
+    image = render (button);
+    EXPECT_EQ (image.getPixelAt (30, 170).getAlpha(), 0);
+    EXPECT_TRUE (areaContains (image, number, numberColour.withMultipliedAlpha (0.5f), 2));
+    EXPECT_FALSE (areaContains (image, number, numberColour));
+
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (PedalboardLookAndFeel, ThumbRadiusFollowsTheSliderUpToSixteen)
+{
+    FcbLookAndFeelScope scope;
+    auto& lookAndFeel = *SwFCBLookAndFeel::getInstance (true);
+
+    const struct
+    {
+        juce::Slider::SliderStyle style;
+        int width, height, radius;
+    } cases[] = {
+        { juce::Slider::LinearVertical, 68, 334, 16 },
+        { juce::Slider::LinearVertical, 20, 334, 9 },
+        { juce::Slider::LinearHorizontal, 300, 30, 14 },
+        { juce::Slider::LinearHorizontal, 300, 60, 16 },
+        { juce::Slider::Rotary, 60, 60, 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Slider slider (c.style, juce::Slider::NoTextBox);
+        slider.setSize (c.width, c.height);
+        EXPECT_EQ (lookAndFeel.getSliderThumbRadius (slider), c.radius) << c.width << " x " << c.height;
+    }
+}
+
+TEST (PedalboardLookAndFeel, ADisabledPedalSliderShowsOnlyItsOutline)
+{
+    FcbLookAndFeelScope scope;
+    auto& lookAndFeel = *SwFCBLookAndFeel::getInstance (true);
+    const juce::Colour colour (testColour);
+
+    juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    slider.setSize (68, 334);
+    slider.setColour (juce::Slider::thumbColourId, colour);
+
+    const auto draw = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 68, 334, true);
+        juce::Graphics g (image);
+        lookAndFeel.drawLinearSlider (g, 0, 0, 68, 334, 100.0f, 0.0f, 0.0f, juce::Slider::LinearVertical, slider);
+        return image;
+    };
+
+    // The thumb: 62 x 26, 3 pixels from each side, centred on the position, 3 pixels thick.
+    auto image = draw();
+    EXPECT_TRUE (pixelIs (image, 3, 100, colour));
+    EXPECT_TRUE (pixelIs (image, 34, 87, colour));
+    EXPECT_EQ (image.getPixelAt (34, 100).getAlpha(), 0);
+
+    slider.setEnabled (false);
+    image = draw();
+    EXPECT_EQ (image.getPixelAt (3, 100).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (34, 87).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (1, 167).getAlpha(), 0); // the outline stays
+}
+
+TEST (PedalboardLookAndFeel, PedalboardBackgroundHasItsGrooveAndBottomEdge)
+{
+    // h = 400 gives e = 5, s = 3, m = 196: the groove spans rows 186..208, the bottom edge
+    // rows 390..399.
+    const juce::Colour base (testColour);
+    constexpr int w = 40, h = 400;
+
+    juce::Image plain (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g (plain);
+        g.setGradientFill (juce::ColourGradient (base, 0.0f, 0.0f, base.contrasting (0.3f), (float) w, (float) h, false));
+        g.fillAll();
+    }
+
+    juce::Image board (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g (board);
+        SwFCBLookAndFeel::drawPedalboardBackground (g, 0, 0, w, h, base);
+    }
+
+    const juce::Colour halfBlack (0x80000000u);
+    const int x = 20;
+
+    for (int y : { 0, 100, 185, 209, 300, 389 })
+        EXPECT_TRUE (pixelIs (board, x, y, plain.getPixelAt (x, y))) << "row " << y;
+
+    for (int y : { 196, 197, 198 })
+        EXPECT_TRUE (pixelIs (board, x, y, plain.getPixelAt (x, y).overlaidWith (halfBlack))) << "row " << y;
+
+    // The ramps towards faint white are lighter than the board, those towards black darker.
+    const auto brightness = [] (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); };
+    for (int y : { 189, 206, 392 })
+        EXPECT_GT (brightness (board.getPixelAt (x, y)), brightness (plain.getPixelAt (x, y))) << "row " << y;
+    for (int y : { 194, 200, 398 })
+        EXPECT_LT (brightness (board.getPixelAt (x, y)), brightness (plain.getPixelAt (x, y))) << "row " << y;
+}
