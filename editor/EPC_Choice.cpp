@@ -96,14 +96,10 @@ void EPC_Choice::setIndex (int newIndex)
 
     const int fieldValue = found->second;
 
-    if (const int function = getNavigationFunction (propertyId); function != 0)
+    if (getNavigationFunction (propertyId) != 0)
     {
         // The navigation set-up is the engine's: these rows work without any editor.
-        if (auto* engine = SwEngine::getInstance (false))
-        {
-            engine->setNavigationFunction (function, fieldValue, propertyId == navigationActivation);
-            reportNavigationChange();
-        }
+        setNavigationFootswitch (propertyId, fieldValue);
         return;
     }
 

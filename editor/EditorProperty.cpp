@@ -56,8 +56,39 @@ void EditorProperty::reportChange() const
         editor->propertyChanged (propertyId);
 }
 
+namespace
+{
+std::function<void()>& navigationPageRefresh()
+{
+    static std::function<void()> refresh;
+    return refresh;
+}
+} // namespace
+
+void EditorProperty::setNavigationPageRefresh (std::function<void()> refresh)
+{
+    navigationPageRefresh() = std::move (refresh);
+}
+
+void EditorProperty::setNavigationFootswitch (int id, int footswitch)
+{
+    auto* engine = SwEngine::getInstance (false);
+    const int function = getNavigationFunction (id);
+    if (engine == nullptr || function == 0)
+        return;
+
+    engine->setNavigationFunction (function, footswitch, id == navigationActivation);
+    reportNavigationChange();
+}
+
 void EditorProperty::reportNavigationChange()
 {
+    if (auto& refresh = navigationPageRefresh())
+    {
+        refresh();
+        return;
+    }
+
     auto& view = SwEngineView::get();
     view.updateAllButtons();
     view.documentChanged();

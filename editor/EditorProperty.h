@@ -2,6 +2,8 @@
 
 #include "engine/SwPropertyIds.h"
 
+#include <functional>
+
 class SwAction;
 class SwControlCfg;
 class SwControlState;
@@ -32,6 +34,16 @@ public:
         45 go up (2), 46 go backward (3), 47 go forward (4), 48 next patch (6), 49 previous
         patch (5); 0 for any other id. */
     static int getNavigationFunction (int id);
+
+    /** A navigation footswitch row's edit: the footswitch (1..10, or -1 for none) serves the
+        row's function from now on (the activation footswitch with the rearrangement of the
+        others), and the views follow. Nothing for an id of another row. */
+    static void setNavigationFootswitch (int id, int footswitch);
+
+    /** The navigation page, while it shows, refreshes its rows, the main window's
+        footswitches and the document's changed mark after every navigation edit; without it
+        the main window and the document follow alone. An empty function removes the page. */
+    static void setNavigationPageRefresh (std::function<void()> refresh);
 
 protected:
     ~EditorProperty() = default;
