@@ -2,6 +2,9 @@
 
 #include "app/SwApplicationView.h"
 #include "app/SwLookAndFeel.h"
+#include "editor/EPC_Choice.h"
+#include "editor/EPC_Color.h"
+#include "editor/EPC_Text.h"
 #include "editor/EditorProperty.h"
 #include "editor/JEditorActions.h"
 #include "editor/JEditorContentComponent.h"
@@ -78,6 +81,74 @@ inline juce::PropertyComponent* firstRowOf (juce::Component& panel)
             return found;
     }
     return nullptr;
+}
+
+/** The row of the panel with the property id, or null. */
+inline juce::PropertyComponent* rowWithId (juce::Component& panel, int id)
+{
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* property = dynamic_cast<EditorProperty*> (child); property != nullptr && property->propertyId == id)
+            return dynamic_cast<juce::PropertyComponent*> (child);
+        if (dynamic_cast<juce::PropertyComponent*> (child) == nullptr)
+            if (auto* found = rowWithId (*child, id))
+                return found;
+    }
+    return nullptr;
+}
+
+/** Edits the text row as a user does: the text typed into its editor (which keeps to the
+    row's limits), then committed. Without a window the tests end the edit themselves. */
+inline void typeInto (juce::PropertyComponent* row, const juce::String& text)
+{
+    auto* textRow = dynamic_cast<EPC_Text*> (row);
+    ASSERT_NE (textRow, nullptr);
+    auto& label = textRow->getLabel();
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->selectAll();
+    editor->insertTextAtCaret (text);
+    label.hideEditor (false);
+}
+
+/** The texts a choice row offers, separators as "". */
+inline juce::StringArray choicesOf (juce::PropertyComponent* row)
+{
+    auto* choice = dynamic_cast<EPC_Choice*> (row);
+    return choice != nullptr ? choice->getChoices() : juce::StringArray();
+}
+
+/** The item shown by a choice row; "" for none. */
+inline juce::String shownIn (juce::PropertyComponent* row)
+{
+    auto* choice = dynamic_cast<EPC_Choice*> (row);
+    return choice != nullptr ? choice->getComboBox().getText() : juce::String();
+}
+
+/** Picks the item of a choice row as a user does in its box. */
+inline void choose (juce::PropertyComponent* row, const juce::String& text)
+{
+    auto* choice = dynamic_cast<EPC_Choice*> (row);
+    ASSERT_NE (choice, nullptr);
+    const int index = choice->getChoices().indexOf (text);
+    ASSERT_GE (index, 0) << text;
+    choice->getComboBox().setSelectedId (index + 1, juce::sendNotificationSync);
+}
+
+/** The menu's items joined by "|": "id text", with a "-" before a disabled one and " ticked"
+    after a ticked one; "---" for a separator. */
+inline juce::String itemsOf (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.add (item.isSeparator ? juce::String ("---")
+                                    : (item.isEnabled ? "" : "-") + juce::String (item.itemID) + " " + item.text
+                                          + (item.isTicked ? " ticked" : ""));
+    }
+    return items.joinIntoString ("|");
 }
 
 /** A fresh engine and document, the application's view installed, questions answered from a
