@@ -13,6 +13,7 @@
 #include "editor/JEditorStates.h"
 #include "editor/SwEditor.h"
 #include "editor/SwEditorList.h"
+#include "engine/EngineTestHelpers.h"
 #include "engine/SwAction.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
@@ -28,6 +29,8 @@
 
 namespace edtest
 {
+using enginetest::addLink;
+
 /** The application's view of the windows, counting what the editor reports as changed. */
 class CountingView : public SwApplicationView
 {
@@ -168,12 +171,7 @@ protected:
     /** Appends patches named "P1".. so that the document holds count patches ("Untitled" first). */
     void addPatches (int count)
     {
-        while (engine().getNumPatches() < count)
-        {
-            auto* patch = new SwPatch();
-            patch->name = "P" + juce::String (engine().getNumPatches());
-            engine().addPatch (patch);
-        }
+        enginetest::fillPatches (engine(), count);
     }
 
     /** A control with the number of blank states, placed in the patch under the id. */
@@ -184,18 +182,6 @@ protected:
             control->addState (new SwControlState());
         EXPECT_TRUE (patch.addControl (id, control));
         return control;
-    }
-
-    /** A control in the patch under the id, linked to the control of the target patch. */
-    static SwControlCfg* addLink (SwPatch& patch, int id, int targetPatch, int targetId)
-    {
-        auto* link = new SwControlCfg();
-        link->linked = true;
-        link->linkPatchNumber = (juce::uint16) targetPatch;
-        link->linkControlId = targetId;
-        EXPECT_TRUE (patch.addControl (id, link));
-        EXPECT_TRUE (link->resolveLink());
-        return link;
     }
 
     /** The editor with its window content, opened on the current patch as a run opens it,
