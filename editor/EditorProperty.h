@@ -1,69 +1,74 @@
 #pragma once
 
+#include "engine/SwPropertyIds.h"
+
+#include <functional>
+
+class SwAction;
+class SwControlCfg;
+class SwControlState;
+class SwEditor;
+class SwPatch;
+
 /** The common base of the editor's property rows: the id of the field a row edits.
     A row derives from it and from a juce::PropertyComponent; the look-and-feel finds the id
     through a cross-cast from the PropertyComponent. Rows are deleted through their
-    PropertyComponent, never through this base. */
-class EditorProperty
+    PropertyComponent, never through this base.
+
+    A row keeps no pointer to what it edits: each read and write asks the editor for its
+    current selection, or the engine for the navigation set-up. Looking the editor up never
+    creates it, so a row without an editor finds nothing to edit. */
+class EditorProperty : public SwPropertyIds
 {
 public:
     explicit EditorProperty (int id) : propertyId (id) {}
 
-    /** The property ids: 1 to 10 text rows, 11 to 49 choice rows, 50 to 53 colour rows. */
-    enum Id
-    {
-        patchName = 1,
-        patchComment = 2,
-        controlLabel1 = 3,
-        controlLabel2 = 4,
-        stateLabel = 5,
-        actionComment = 6,
-        sysExSequence = 7,
-        sysExMinValue = 8,
-        sysExMaxValue = 9,
-        waitDelay = 10,
-
-        patchLevel = 11,
-        initialState = 12,
-        initialValue = 13,
-        isAlias = 14,
-        linkPatch = 15,
-        linkControl = 16,
-        actionsSeeState = 17,
-        performWhen = 18,
-        goToPatch = 19,
-        mutePatch = 20,
-        mutePedal = 21,
-        muteSwitch = 22,
-        targetName = 23,
-        sysExDatumSize = 24,
-        program = 25,
-        controllerValue = 26,
-        controllerMinValue = 27,
-        controllerMaxValue = 28,
-        controller = 29,
-        noteVelocity = 30,
-        noteNumber = 31,
-        pressureMinValue = 32,
-        pressureMaxValue = 33,
-        firstCondition = 34, // footswitch 1; footswitch N is firstCondition + N - 1
-        lastCondition = 43,
-        navigationActivation = 44,
-        navigationGoUp = 45,
-        navigationBack = 46,
-        navigationForward = 47,
-        navigationNext = 48,
-        navigationPrevious = 49,
-
-        patchColour = 50,
-        controlColour = 51,
-        stateColour = 52,
-        navigationColour = 53
-    };
-
     /** 1 to 53, one per editable field. */
     const int propertyId;
 
+    /** Whether the id names one of the navigation set-up's rows, which work on the engine
+        alone. */
+    static bool isNavigationId (int id);
+
+    /** The navigation function a navigation footswitch row serves: 44 activation (1),
+        45 go up (2), 46 go backward (3), 47 go forward (4), 48 next patch (6), 49 previous
+        patch (5); 0 for any other id. */
+    static int getNavigationFunction (int id);
+
+    /** A navigation footswitch row's edit: the footswitch (1..10, or -1 for none) serves the
+        row's function from now on (the activation footswitch with the rearrangement of the
+        others), and the views follow. Nothing for an id of another row. */
+    static void setNavigationFootswitch (int id, int footswitch);
+
+    /** The navigation page, while it shows, refreshes its rows, the main window's
+        footswitches and the document's changed mark after every navigation edit; without it
+        the main window and the document follow alone. An empty function removes the page. */
+    static void setNavigationPageRefresh (std::function<void()> refresh);
+
 protected:
     ~EditorProperty() = default;
+
+    /** The editor that exists, or null. */
+    static SwEditor* findEditor();
+
+    // What the editor shows now; null when there is no editor or nothing is selected.
+    static SwPatch* getSelectedPatch();
+    static SwControlCfg* getSelectedControl();
+    static SwControlState* getSelectedState();
+    static SwAction* getSelectedAction();
+
+    /** The selected action when it is of the class that holds the field; null otherwise. */
+    template <typename ActionClass>
+    static ActionClass* getSelectedActionAs()
+    {
+        return dynamic_cast<ActionClass*> (getSelectedAction());
+    }
+
+    /** After a write: the editor refreshes what shows the field and marks the document
+        changed. */
+    void reportChange() const;
+
+    /** After a write to the navigation set-up: the navigation page, the main window's
+        footswitches and the document's changed mark follow. */
+    static void reportNavigationChange();
 };

@@ -22,6 +22,10 @@ JEditorActions::JEditorActions()
     moveDownButton = makeMoveButton (moveDownIcon);
     testSingleButton = makeButton (testSingleText, false);
     testAllButton = makeButton (testAllText, false);
+
+    // A release away from the button brings no click: the mouse's release is heard here.
+    testSingleButton->addMouseListener (this, false);
+    testAllButton->addMouseListener (this, false);
 }
 
 JEditorActions::~JEditorActions() = default;
@@ -34,19 +38,49 @@ void JEditorActions::resized()
     testAllButton->setBounds (testButtonsX, testAllY, buttonWidth, buttonHeight);
 }
 
+bool JEditorActions::isTestButton (const juce::Component* component) const
+{
+    return component != nullptr && (component == testSingleButton.get() || component == testAllButton.get());
+}
+
 void JEditorActions::buttonStateChanged (juce::Button* button)
 {
-    if (! button->isDown())
+    // A button dragged off and back on goes down again: the footswitch is still held.
+    if (! isTestButton (button) || ! button->isDown() || heldTestButton != nullptr)
         return;
 
     auto* editor = getEditor();
     if (editor == nullptr)
         return;
 
+    heldTestButton = button;
+
     if (button == testSingleButton.get())
         editor->testSingle (true);
-    else if (button == testAllButton.get())
+    else
         editor->testAll (true);
+}
+
+void JEditorActions::releaseTest (const juce::Component* button)
+{
+    if (button == nullptr || button != heldTestButton)
+        return;
+
+    heldTestButton = nullptr;
+
+    if (auto* editor = getEditor())
+    {
+        if (button == testSingleButton.get())
+            editor->testSingle (false);
+        else
+            editor->testAll (false);
+    }
+}
+
+void JEditorActions::mouseUp (const juce::MouseEvent& event)
+{
+    if (isTestButton (event.eventComponent))
+        releaseTest (event.eventComponent);
 }
 
 void JEditorActions::buttonClicked (juce::Button* button)
@@ -67,8 +101,6 @@ void JEditorActions::buttonClicked (juce::Button* button)
         editor->moveActionUp();
     else if (button == moveDownButton.get())
         editor->moveActionDown();
-    else if (button == testSingleButton.get())
-        editor->testSingle (false);
-    else if (button == testAllButton.get())
-        editor->testAll (false);
+    else if (isTestButton (button))
+        releaseTest (button);
 }

@@ -3,8 +3,9 @@
 #include "editor/JEditorPanel.h"
 
 /** The editor's right panel: the actions of the selected state, with the moves and the two
-    test buttons, which perform a press when they go down and a release on the click that
-    follows, as a footswitch would. */
+    test buttons, which perform a press when they go down and a release when the mouse goes
+    up, as a footswitch would: once each per use, wherever the mouse is released and however
+    often it leaves the button and comes back meanwhile. */
 class JEditorActions : public JEditorPanel
 {
 public:
@@ -14,6 +15,9 @@ public:
     void resized() override;
     void buttonStateChanged (juce::Button* button) override;
     void buttonClicked (juce::Button* button) override;
+
+    /** The mouse released a test button, over it or elsewhere. */
+    void mouseUp (const juce::MouseEvent& event) override;
 
     std::unique_ptr<juce::DrawableButton> moveUpButton;
     std::unique_ptr<juce::DrawableButton> moveDownButton;
@@ -27,5 +31,13 @@ public:
     static constexpr int testButtonsX = 330;
 
 private:
+    bool isTestButton (const juce::Component* component) const;
+
+    /** Performs the release of the test button pressed, when it is the one given. */
+    void releaseTest (const juce::Component* button);
+
+    /** The test button whose press was performed and whose release is still due. */
+    juce::Button* heldTestButton = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JEditorActions)
 };

@@ -4,6 +4,7 @@
 #include "editor/EditorProperty.h"
 #include "editor/JEditorContentComponent.h"
 #include "editor/SwEditorList.h"
+#include "editor/SwPropertyRows.h"
 #include "engine/SwAction.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
@@ -29,6 +30,9 @@ SwEditor::SwEditor()
     instance = this;
     CModalDialog::contentWidth = JEditorContentComponent::width;
     CModalDialog::contentHeight = JEditorContentComponent::height;
+
+    // The actions name their rows to the engine; the rows are made here.
+    SwPropertyRowFactory::set (&SwPropertyRows::getActionRowFactory());
 }
 
 SwEditor::~SwEditor()
@@ -41,6 +45,9 @@ SwEditor::~SwEditor()
 
     if (instance == this)
         instance = nullptr;
+
+    if (SwPropertyRowFactory::get() == &SwPropertyRows::getActionRowFactory())
+        SwPropertyRowFactory::set (nullptr);
 
     CClipboardMgr<ACTION_CLIPBOARD_ITEM>::clearClipboard();
     CClipboardMgr<STATE_CLIPBOARD_ITEM>::clearClipboard();
@@ -175,6 +182,20 @@ void SwEditor::patchRemoved (const SwPatch* patch, int index)
     // A new patch may later lie at the same address: it must not pass for this one.
     patchAtOpeningObject = nullptr;
     patchAtOpening = (juce::uint16) juce::jmax (0, index);
+}
+
+void SwEditor::showCurrentPatch()
+{
+    if (patchesList == nullptr)
+    {
+        if (auto* engine = SwEngine::getInstance (false))
+            selectPatch ((int) engine->currentPatch);
+        return;
+    }
+
+    patchesList->updateContent();
+    patchesList->deselectAllRows();
+    selectCurrentPatchRow();
 }
 
 void SwEditor::selectCurrentPatchRow()
@@ -522,11 +543,13 @@ void SwEditor::propertyChanged (int propertyId)
 
         case EditorProperty::isAlias:
         case EditorProperty::linkPatch:
+            forgetStateAndAction();
             pendingBits.fetch_or (((juce::uint64) 1 << controlRowsBit) | ((juce::uint64) 1 << listsBit));
             triggerAsyncUpdate();
             break;
 
         case EditorProperty::linkControl:
+            forgetStateAndAction();
             triggerPendingBit (listsBit);
             break;
 
@@ -535,6 +558,16 @@ void SwEditor::propertyChanged (int propertyId)
     }
 
     view.documentChanged();
+}
+
+void SwEditor::forgetStateAndAction()
+{
+    // The control's states may be gone (it became a link) or be another control's now:
+    // until the lists are reloaded, nothing may reach the old ones through the selection.
+    selectedState = nullptr;
+    selectedStateIndex = -1;
+    selectedAction = nullptr;
+    selectedActionIndex = -1;
 }
 
 void SwEditor::handleAsyncUpdate()

@@ -221,6 +221,41 @@ public:
     void testSingle (bool pressed);
     void testAll (bool pressed);
 
+    /** The ids of the menu of new actions, which decide the class made. */
+    enum ActionItem
+    {
+        continuousControlChangeItem = 11, // pedals
+        continuousSysExItem = 12,
+        channelPressureItem = 13,
+        goToItem = 21,                    // footswitches
+        muteItem = 22,
+        waitItem = 23,
+        programChangeItem = 24,
+        controlChangeItem = 25,
+        noteItem = 26,
+        sysExItem = 27,
+        allSoundOffItem = 28,
+        allNotesOffItem = 29,
+        resetControllersItem = 30
+    };
+
+    /** The labels of a new control and a new state. */
+    static const char* const newLabel; // "???"
+
+    static const char* const deletingAllPatchesTitle;  // "Deleting all patches..."
+    static const char* const deleteAllPatchesQuestion; // "Do you really want to delete all patches?"
+    static const char* const deletingAllStatesTitle;   // "Deleting all states..."
+    static const char* const deleteAllStatesQuestion;  // "Do you really want to delete all states?"
+    static const char* const deletingAllActionsTitle;  // "Deleting all actions..."
+    static const char* const deleteAllActionsQuestion; // "Do you really want to delete all actions?"
+
+    // Why a paste is refused.
+    static const char* const pasteRefusedTitle;        // "Cannot paste"
+    static const char* const linkIntoOwnPatchMessage;  // a link into the patch it is pasted in
+    static const char* const pedalStateMessage;        // a state of a pedal into a footswitch
+    static const char* const footswitchActionMessage;  // an action of a footswitch into a pedal
+    static const char* const pedalActionMessage;       // an action of a pedal into a footswitch
+
     static const char* const deletingStatesTitle;    // "Deleting states..."
     static const char* const deleteStateQuestion;    // "Do you really want to delete this state?"
     static const char* const deletingActionsTitle;   // "Deleting actions..."
@@ -228,6 +263,35 @@ public:
 
 private:
     SwEditor();
+
+    /** Shows the menu below the button, which stays lit meanwhile; the chosen id, 0 for none. */
+    static int showMenuAt (juce::Button* button, juce::PopupMenu& menu);
+
+    /** The switch menu of the prefix for the id's kind; the id chosen among the enabled
+        items, 0 for none. */
+    int chooseSwitch (juce::Button* button, const juce::String& prefix, int controlId);
+
+    /** After a control was added or moved in the current patch: the list shows and selects
+        it, the main window shows it, and the document is marked changed. */
+    void controlPlaced (SwControlCfg* control);
+    /** After a state was added to the selected control at the index. */
+    void statePlaced (int index);
+    /** After an action was appended to the selected state. */
+    void actionPlaced();
+    /** After a patch was added or moved to the index. */
+    void patchPlaced (int index);
+
+    /** A state can be added to the selected control: a footswitch that is no link and has
+        room for one more. */
+    bool canAddState() const;
+
+    void movePatch (int offset);
+    void moveState (int offset);
+    void moveAction (int offset);
+
+    /** Drops the selected state and action, which a change of the control's link leaves
+        deleted or belonging to another control, before the deferred reload. */
+    void forgetStateAndAction();
 
     /** A control that the editor may edit: selected and not a link. */
     bool isEditableControl() const;
@@ -243,6 +307,10 @@ private:
 
     /** Selects the row of the current patch in the patches list. */
     void selectCurrentPatchRow();
+
+    /** After patches were removed: the patches list shows the document anew with the engine's
+        current patch alone selected, and the chain below follows it. */
+    void showCurrentPatch();
 
     /** Where the run's end returns: the patch current at opening, followed through moves and
         deletions, or the nearest one. -1 for an empty document. */

@@ -74,17 +74,7 @@ void SwEditor::deleteSelection (std::list<PATCH_CLIPBOARD_ITEM*>&)
     if (! engine->deletePatch (patch))
         return;
 
-    if (patchesList != nullptr)
-    {
-        patchesList->updateContent();
-        patchesList->deselectAllRows();
-        selectCurrentPatchRow();
-    }
-    else
-    {
-        selectPatch ((int) engine->currentPatch);
-    }
-
+    showCurrentPatch();
     SwEngineView::get().documentChanged();
 }
 
@@ -132,19 +122,26 @@ bool SwEditor::canAcceptClipboard (std::list<STATE_CLIPBOARD_ITEM*>&) { return t
 void SwEditor::pasteFromClipboard (std::list<STATE_CLIPBOARD_ITEM*>& items)
 {
     // States are added where the buttons offer it: to a footswitch control that is no link.
-    if (items.empty() || ! isEditableControl() || ! isFootswitchSelected())
+    if (items.empty() || ! canAddState())
         return;
 
-    auto copy = std::make_unique<SwControlState> (*items.front()->state);
+    const auto& copied = *items.front()->state;
+    for (const auto* action : copied.actions)
+    {
+        if (action != nullptr && action->isPedalAction())
+        {
+            CUserQuestions::get().showMessage (CUserQuestions::Icon::info, pasteRefusedTitle, pedalStateMessage);
+            return;
+        }
+    }
+
+    auto copy = std::make_unique<SwControlState> (copied);
     const int index = selectedControl->addState (copy.get());
     if (index == 0xFFFF)
         return;
     copy.release();
 
-    refreshStatesList();
-    selectRowOf (statesList, index, &SwEditor::selectState);
-    triggerPendingBit (controlRowsBit);
-    SwEngineView::get().documentChanged();
+    statePlaced (index);
 }
 
 void SwEditor::deleteSelection (std::list<STATE_CLIPBOARD_ITEM*>&)
@@ -181,18 +178,23 @@ bool SwEditor::canAcceptClipboard (std::list<ACTION_CLIPBOARD_ITEM*>&) { return 
 
 void SwEditor::pasteFromClipboard (std::list<ACTION_CLIPBOARD_ITEM*>& items)
 {
-    if (selectedState == nullptr || items.empty())
+    if (selectedState == nullptr || items.empty() || ! isEditableControl())
         return;
+
+    // A footswitch performs footswitch actions only, a pedal pedal actions only.
+    if (const bool pedal = SwPatch::isPedalId (selectedSwitch); items.front()->action->isPedalAction() != pedal)
+    {
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::info, pasteRefusedTitle,
+                                           pedal ? footswitchActionMessage : pedalActionMessage);
+        return;
+    }
 
     auto* clone = items.front()->action->clone();
     if (clone == nullptr)
         return;
 
     selectedState->actions.push_back (clone);
-    const int index = (int) selectedState->actions.size() - 1;
-    refreshActionsList();
-    selectRowOf (actionsList, index, &SwEditor::selectAction);
-    SwEngineView::get().documentChanged();
+    actionPlaced();
 }
 
 void SwEditor::deleteSelection (std::list<ACTION_CLIPBOARD_ITEM*>&)

@@ -205,11 +205,11 @@ void SwEditor::updateStateButtons()
     const bool selected = selectedState != nullptr;
     const bool several = editable && selectedControl->getNumStates() > 1;
 
-    panel.newButton->setEnabled (editable && footswitch);
-    panel.duplicateButton->setEnabled (editable && footswitch && selected);
+    // A control's states are limited: adding stops at the last one its state index can name.
+    panel.newButton->setEnabled (canAddState());
+    panel.duplicateButton->setEnabled (canAddState() && selected);
     panel.copyButton->setEnabled (editable && footswitch && selected);
-    panel.pasteButton->setEnabled (editable && footswitch && selected
-                                   && clipboard<STATE_CLIPBOARD_ITEM>().canPaste (1, true, 2));
+    panel.pasteButton->setEnabled (canAddState() && selected && clipboard<STATE_CLIPBOARD_ITEM>().canPaste (1, true, 2));
     panel.cutButton->setEnabled (several && selected);
     panel.deleteButton->setEnabled (several && selected);
     panel.clearButton->setEnabled (several);

@@ -1,39 +1,48 @@
 #include "editor/SwPropertyRows.h"
 
-#include "editor/EditorProperty.h"
+#include "editor/EPC_Choice.h"
+#include "editor/EPC_Color.h"
+#include "editor/EPC_Text.h"
 
 namespace
 {
-/** A row that carries its label and property id and edits nothing yet: it stands in for the
-    text, choice and colour rows until they exist, so that the panels show which fields
-    they will hold. */
-class SwPendingRow : public juce::PropertyComponent,
-                     public EditorProperty
+/** The engine's row factory, making the rows of this file. */
+class ActionRowFactory : public SwPropertyRowFactory
 {
 public:
-    SwPendingRow (const juce::String& name, int height, int id)
-        : juce::PropertyComponent (name, height), EditorProperty (id)
+    juce::PropertyComponent* createTextRow (const juce::String& name, int maxChars, const juce::String& allowedChars,
+                                            int preferredHeight, int propertyId) override
     {
+        return SwPropertyRows::createTextRow (name, maxChars, allowedChars, preferredHeight, propertyId);
     }
 
-    void refresh() override {}
+    juce::PropertyComponent* createChoiceRow (const juce::String& name, int propertyId) override
+    {
+        return SwPropertyRows::createChoiceRow (name, propertyId);
+    }
 };
 } // namespace
 
-juce::PropertyComponent* SwPropertyRows::createTextRow (const juce::String& name, int /*maxChars*/,
-                                                        const juce::String& /*allowedChars*/,
-                                                        int preferredHeight, int propertyId)
+juce::PropertyComponent* SwPropertyRows::createTextRow (const juce::String& name, int maxChars,
+                                                        const juce::String& allowedChars, int preferredHeight,
+                                                        int propertyId)
 {
-    return new SwPendingRow (name, preferredHeight == singleLine ? singleLineHeight : preferredHeight, propertyId);
+    return new EPC_Text (name, maxChars, allowedChars, preferredHeight, propertyId);
 }
 
 juce::PropertyComponent* SwPropertyRows::createChoiceRow (const juce::String& name, int propertyId)
 {
-    return new SwPendingRow (name, singleLineHeight, propertyId);
+    return new EPC_Choice (name, propertyId);
 }
 
 juce::PropertyComponent* SwPropertyRows::createColourRow (const juce::String& name, int propertyId,
-                                                          CColorsSetOwner&, CColourSet&)
+                                                          CColorsSetOwner& owner, CColourSet& set)
 {
-    return new SwPendingRow (name, singleLineHeight, propertyId);
+    return new EPC_Color (name, propertyId, owner, set);
+}
+
+SwPropertyRowFactory& SwPropertyRows::getActionRowFactory()
+{
+    static ActionRowFactory factory;
+    return factory;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "engine/SwPropertyRowFactory.h"
 #include "framework/CColorsSetOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Makes the editor's property rows: the one place that names the row classes. The editor's
-    patch, control and state panels ask here for each row, with its label, property id and
-    limits; the row knows from its id which field it reads and writes. The caller hands the
-    row to a juce::PropertyPanel, which owns it. */
+    patch, control and state panels and the navigation page ask here for each row, with its
+    label, property id and limits; the row knows from its id which field it reads and
+    writes. The caller hands the row to a juce::PropertyPanel, which owns it.
+
+    The actions name their rows to the engine's row factory: the editor installs the factory
+    that makes them here while it exists. */
 class SwPropertyRows
 {
 public:
@@ -24,6 +28,9 @@ public:
     static juce::PropertyComponent* createColourRow (const juce::String& name, int propertyId,
                                                      CColorsSetOwner& owner, CColourSet& set);
 
-    static constexpr int singleLine = -1;
+    /** The factory through which the actions' rows are made here. */
+    static SwPropertyRowFactory& getActionRowFactory();
+
+    static constexpr int singleLine = SwPropertyRowFactory::singleLine;
     static constexpr int singleLineHeight = 25;
 };

@@ -4,15 +4,20 @@
 #include "engine/SwControlState.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwAction::commentAttribute = "comment";
+const char* const SwAction::commentLabel = "comment";
+const char* const SwAction::conditionLabelPrefix = "perform if state of fs ";
+const char* const SwAction::conditionLabelSuffix = " is";
 
 const juce::Identifier SwAction::commentAttributeId { commentAttribute };
 
 namespace
 {
-constexpr int firstConditionPropertyId = 34; // footswitch 1; footswitch 10 is 43
+constexpr int firstConditionPropertyId = SwPropertyIds::firstCondition; // footswitch 1; footswitch 10 is 43
 
 // "fs_cond__1" .. "fs_cond__9" with two underscores, "fs_cond_10" with one.
 const char* const conditionAttributeNames[SwAction::numConditions] = { "fs_cond__1", "fs_cond__2", "fs_cond__3", "fs_cond__4", "fs_cond__5",
@@ -73,9 +78,27 @@ bool SwAction::readXml (const juce::XmlElement& element, juce::uint16)
     return true;
 }
 
-void SwAction::createPropertyComponents (juce::Array<juce::PropertyComponent*>&)
+void SwAction::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
+    SwPropertyRowFactory::addTextRow (rows, commentLabel, maxCommentLength, {}, commentRowHeight,
+                                      SwPropertyIds::actionComment);
+
+    // A condition row for each footswitch of the action's own patch whose state can matter:
+    // the other footswitches that are condition sources. Pedals carry no conditions.
+    auto* engine = SwEngine::getInstance (false);
+    if (engine == nullptr)
+        return;
+
+    const auto* state = engine->findStateOfAction (this);
+    const auto* ownControl = state != nullptr ? engine->findControlOfState (state) : nullptr;
+    const auto* patch = ownControl != nullptr ? engine->findPatchOfControl (ownControl) : nullptr;
+    if (patch == nullptr)
+        return;
+
+    for (const auto& [id, control] : patch->controls)
+        if (control != ownControl && SwPatch::isFootswitchId (id) && control->isConditionSource())
+            SwPropertyRowFactory::addChoiceRow (rows, conditionLabelPrefix + juce::String (id) + conditionLabelSuffix,
+                                                getConditionPropertyId (id));
 }
 
 int SwAction::getConditionPropertyId (int footswitch)

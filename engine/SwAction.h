@@ -37,6 +37,10 @@ public:
     /** A new deep copy, owned by the caller. */
     virtual SwAction* clone() const = 0;
 
+    /** Whether the action belongs to a pedal control (it scales the pedal's value) rather
+        than to a footswitch control. */
+    virtual bool isPedalAction() const { return false; }
+
     static int getConditionPropertyId (int footswitch);
     static int getFootswitchForPropertyId (int propertyId);
     void setFootswitchCondition (int footswitch, int state);
@@ -47,6 +51,13 @@ public:
     static constexpr juce::uint16 anyState = 0xFFFF;
 
     static const char* const commentAttribute; // "comment"
+
+    // The rows every action has: its comment and its conditions.
+    static const char* const commentLabel;          // "comment"
+    static const char* const conditionLabelPrefix;  // "perform if state of fs "
+    static const char* const conditionLabelSuffix;  // " is"
+    static constexpr int maxCommentLength = 1024;
+    static constexpr int commentRowHeight = 75;
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
     static const juce::Identifier commentAttributeId;
     /** "fs_cond__1" .. "fs_cond__9", "fs_cond_10". */

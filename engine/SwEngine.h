@@ -195,6 +195,25 @@ public:
     void applyLinkDependencies (LinkReport& report);
     void applyActionDependencies (ActionReport& report);
 
+    // ---- moves that keep every reference on its object ---------------------------------
+    /** swapPatches; the visits of the history and the patch that navigation mode returns to
+        follow the two patches. Go-to and mute actions and links hold the patches themselves
+        and follow them anyway. */
+    void exchangePatches (int a, int b);
+
+    /** SwPatch::moveControl in the patch. The conditions of the patch's actions on the two
+        footswitches, and the mute actions of the document on the two pedals, follow the
+        controls; links hold the controls themselves. */
+    void exchangeControls (SwPatch* patch, int from, int to);
+
+    /** SwControlCfg::swapStates. The control's initial and current state and every
+        condition on a footswitch that stands for the control (the control itself, or a link
+        to it) follow the two states. */
+    void exchangeStates (SwControlCfg* control, int a, int b);
+
+    /** A mute action on the patch that names one of the two pedals names the other one. */
+    static void followPedalExchange (SwAction& action, const SwPatch* patch, int a, int b);
+
     // ---- colour sets -------------------------------------------------------------------
     void resetColourSet (CColourSet* set) override;
     juce::uint32 getDefaultColour (CColourSet* set) override;

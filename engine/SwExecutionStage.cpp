@@ -1,8 +1,11 @@
 #include "engine/SwExecutionStage.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwExecutionStage::stageAttribute = "stage";
+const char* const SwExecutionStage::performWhenLabel = "perform when";
 
 const juce::Identifier SwExecutionStage::stageAttributeId { stageAttribute };
 
@@ -19,7 +22,7 @@ bool SwExecutionStage::readXml (const juce::XmlElement& element, juce::uint16)
     return SwXml::readUInt8 (element, stageAttribute, stage);
 }
 
-void SwExecutionStage::createPropertyComponents (juce::Array<juce::PropertyComponent*>&)
+void SwExecutionStage::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
+    SwPropertyRowFactory::addChoiceRow (rows, performWhenLabel, SwPropertyIds::performWhen);
 }

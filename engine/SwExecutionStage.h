@@ -19,6 +19,7 @@ public:
     bool isStage (juce::uint8 value) const { return value == stage; }
 
     static const char* const stageAttribute; // "stage"
+    static const char* const performWhenLabel; // "perform when"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
     static const juce::Identifier stageAttributeId;
 

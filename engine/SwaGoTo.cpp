@@ -1,9 +1,12 @@
 #include "engine/SwaGoTo.h"
 
 #include "engine/SwEngine.h"
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 
 const char* const SwaGoTo::typeNameText = "go to patch";
 const char* const SwaGoTo::xmlTag = "goto";
+const char* const SwaGoTo::patchLabel = "select patch";
 
 const juce::Identifier SwaGoTo::xmlTagId { xmlTag };
 
@@ -20,8 +23,8 @@ void SwaGoTo::writeXml (juce::XmlElement*& element) const
 
 void SwaGoTo::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwaPatch::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, patchLabel, SwPropertyIds::goToPatch);
 }
 
 void SwaGoTo::perform (juce::uint8 value)

@@ -15,6 +15,7 @@ public:
     SwAction* clone() const override;
 
     static const char* const typeNameText; // "go to patch"
+    static const char* const patchLabel;   // "select patch"
     static const char* const xmlTag; // "goto"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
     static const juce::Identifier xmlTagId;

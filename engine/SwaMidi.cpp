@@ -2,6 +2,8 @@
 
 #include "engine/SwEngine.h"
 #include "engine/SwTarget.h"
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 #include <cmath>
@@ -10,6 +12,9 @@ const char* const SwaMidi::targetAttribute = "target";
 const char* const SwaMidi::deviceAttribute = "device";
 const char* const SwaMidi::channelAttribute = "channel";
 const char* const SwaMidi::newTargetName = "???";
+const char* const SwaMidi::targetLabel = "send message to";
+const char* const SwaMidi::minimumValueLabel = "minimum value";
+const char* const SwaMidi::maximumValueLabel = "maximum value";
 
 const juce::Identifier SwaMidi::targetAttributeId { targetAttribute };
 
@@ -28,6 +33,12 @@ void SwaMidi::writeXml (juce::XmlElement*& element) const
 bool SwaMidi::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     return SwAction::readXml (element, patchOffset) && readTarget (element, true);
+}
+
+void SwaMidi::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwAction::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, targetLabel, SwPropertyIds::targetName);
 }
 
 bool SwaMidi::readTarget (const juce::XmlElement& element, bool withChannel)

@@ -15,6 +15,7 @@ public:
 
     void writeXml (juce::XmlElement*& element) const override;
     bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset) override;
+    void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows) override;
 
     /** The target's output device and channel; "" and 0 when the target is missing or its
         channel is not a MIDI channel 1..16. */
@@ -36,6 +37,10 @@ public:
     static const char* const deviceAttribute;  // "device" (documents of version 1)
     static const char* const channelAttribute; // "channel" (documents of version 1)
     static const char* const newTargetName;    // "???"
+    static const char* const targetLabel;      // "send message to"
+    // The labels of the minimum and maximum of the actions that scale a pedal.
+    static const char* const minimumValueLabel; // "minimum value"
+    static const char* const maximumValueLabel; // "maximum value"
 
     juce::String targetName { newTargetName };
 

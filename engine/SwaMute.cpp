@@ -3,12 +3,17 @@
 #include "engine/SwControlCfg.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwaMute::typeNameText = "mute expression pedal";
 const char* const SwaMute::xmlTag = "mute";
 const char* const SwaMute::pedalAttribute = "pedal";
 const char* const SwaMute::switchAttribute = "switch";
+const char* const SwaMute::patchLabel = "pedal belongs to patch";
+const char* const SwaMute::pedalLabel = "pedal is";
+const char* const SwaMute::switchLabel = "action";
 
 const juce::Identifier SwaMute::xmlTagId { xmlTag };
 const juce::Identifier SwaMute::pedalAttributeId { pedalAttribute };
@@ -63,8 +68,10 @@ bool SwaMute::readXml (const juce::XmlElement& element, juce::uint16 patchOffset
 
 void SwaMute::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwaPatch::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, patchLabel, SwPropertyIds::mutePatch);
+    SwPropertyRowFactory::addChoiceRow (rows, pedalLabel, SwPropertyIds::mutePedal);
+    SwPropertyRowFactory::addChoiceRow (rows, switchLabel, SwPropertyIds::muteSwitch);
 }
 
 void SwaMute::perform (juce::uint8 value)

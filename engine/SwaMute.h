@@ -26,6 +26,9 @@ public:
     SwControlCfg* getPedalControl() const;
 
     static const char* const typeNameText; // "mute expression pedal"
+    static const char* const patchLabel;   // "pedal belongs to patch"
+    static const char* const pedalLabel;   // "pedal is"
+    static const char* const switchLabel;  // "action"
     static const char* const xmlTag;          // "mute"
     static const char* const pedalAttribute;  // "pedal"
     static const char* const switchAttribute; // "switch"

@@ -1,8 +1,11 @@
 #include "engine/SwaWait.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwaWait::typeNameText = "wait";
+const char* const SwaWait::delayLabel = "delay time [msec]";
 const char* const SwaWait::xmlTag = "wait";
 const char* const SwaWait::delayAttribute = "delay";
 
@@ -37,9 +40,10 @@ bool SwaWait::readXml (const juce::XmlElement& element, juce::uint16 patchOffset
 
 void SwaWait::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwAction::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
+    SwPropertyRowFactory::addTextRow (rows, delayLabel, juce::String (maxDelay).length(), SwPropertyRowFactory::decimalDigits,
+                                      SwPropertyRowFactory::singleLine, SwPropertyIds::waitDelay);
 }
 
 namespace

@@ -32,6 +32,7 @@ public:
 
     static constexpr int maxDelay = 9999;
     static const char* const typeNameText; // "wait"
+    static const char* const delayLabel;   // "delay time [msec]"
     static const char* const xmlTag;         // "wait"
     static const char* const delayAttribute; // "delay"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.

@@ -25,7 +25,6 @@ bool SwamAllNotesOff::readXml (const juce::XmlElement& element, juce::uint16 pat
 
 void SwamAllNotesOff::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwaMidi::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
 }

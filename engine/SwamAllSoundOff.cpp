@@ -25,7 +25,6 @@ bool SwamAllSoundOff::readXml (const juce::XmlElement& element, juce::uint16 pat
 
 void SwamAllSoundOff::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwaMidi::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
 }

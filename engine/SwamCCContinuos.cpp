@@ -1,6 +1,8 @@
 #include "engine/SwamCCContinuos.h"
 
 #include "engine/SwamChannelPressure.h"
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamCCContinuos::xmlTag = "cc";
@@ -33,6 +35,13 @@ bool SwamCCContinuos::readXml (const juce::XmlElement& element, juce::uint16 pat
     return SwamControlChange::readXml (element, patchOffset)
         && SwXml::readUInt8 (element, SwamChannelPressure::minValueAttribute, minValue)
         && SwXml::readUInt8 (element, SwamChannelPressure::maxValueAttribute, maxValue);
+}
+
+void SwamCCContinuos::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwamControlChange::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, minimumValueLabel, SwPropertyIds::controllerMinValue);
+    SwPropertyRowFactory::addChoiceRow (rows, maximumValueLabel, SwPropertyIds::controllerMaxValue);
 }
 
 void SwamCCContinuos::perform (juce::uint8 value)

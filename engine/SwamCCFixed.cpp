@@ -1,9 +1,12 @@
 #include "engine/SwamCCFixed.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamCCFixed::xmlTag = "cc";
 const char* const SwamCCFixed::valueAttribute = "value";
+const char* const SwamCCFixed::valueLabel = "set value";
 
 const juce::Identifier SwamCCFixed::xmlTagId { xmlTag };
 const juce::Identifier SwamCCFixed::valueAttributeId { valueAttribute };
@@ -30,9 +33,9 @@ bool SwamCCFixed::readXml (const juce::XmlElement& element, juce::uint16 patchOf
 
 void SwamCCFixed::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwamControlChange::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, valueLabel, SwPropertyIds::controllerValue);
 }
 
 void SwamCCFixed::perform (juce::uint8 eventValue)

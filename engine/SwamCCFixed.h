@@ -18,6 +18,7 @@ public:
 
     static const char* const xmlTag;         // "cc"
     static const char* const valueAttribute; // "value"
+    static const char* const valueLabel;     // "set value"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
     static const juce::Identifier xmlTagId;
     static const juce::Identifier valueAttributeId;

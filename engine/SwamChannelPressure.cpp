@@ -1,5 +1,7 @@
 #include "engine/SwamChannelPressure.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamChannelPressure::typeNameText = "midi channel pressure";
@@ -37,6 +39,13 @@ bool SwamChannelPressure::readXml (const juce::XmlElement& element, juce::uint16
     return SwaMidi::readXml (element, patchOffset)
         && SwXml::readUInt8 (element, minValueAttribute, minValue)
         && SwXml::readUInt8 (element, maxValueAttribute, maxValue);
+}
+
+void SwamChannelPressure::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwaMidi::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, minimumValueLabel, SwPropertyIds::pressureMinValue);
+    SwPropertyRowFactory::addChoiceRow (rows, maximumValueLabel, SwPropertyIds::pressureMaxValue);
 }
 
 void SwamChannelPressure::perform (juce::uint8 value)

@@ -11,8 +11,10 @@ public:
 
     void writeXml (juce::XmlElement*& element) const override;
     bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset) override;
+    void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows) override;
     void perform (juce::uint8 value) override;
     SwAction* clone() const override;
+    bool isPedalAction() const override { return true; }
 
     static const char* const typeNameText; // "midi channel pressure"
     static const char* const xmlTag;            // "chp"

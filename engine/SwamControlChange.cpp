@@ -1,9 +1,12 @@
 #include "engine/SwamControlChange.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamControlChange::typeNameText = "midi control change";
 const char* const SwamControlChange::controllerAttribute = "controller";
+const char* const SwamControlChange::controllerLabel = "change controller";
 
 const juce::Identifier SwamControlChange::controllerAttributeId { controllerAttribute };
 
@@ -23,4 +26,10 @@ bool SwamControlChange::readXml (const juce::XmlElement& element, juce::uint16 p
 {
     return SwaMidi::readXml (element, patchOffset)
         && SwXml::readUInt8 (element, controllerAttribute, controller);
+}
+
+void SwamControlChange::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwaMidi::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, controllerLabel, SwPropertyIds::controller);
 }

@@ -1,11 +1,15 @@
 #include "engine/SwamNote.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamNote::typeNameText = "midi note";
 const char* const SwamNote::xmlTag = "note";
 const char* const SwamNote::numberAttribute = "number";
 const char* const SwamNote::velocityAttribute = "velocity";
+const char* const SwamNote::numberLabel = "note number";
+const char* const SwamNote::velocityLabel = "note velocity";
 
 const juce::Identifier SwamNote::xmlTagId { xmlTag };
 const juce::Identifier SwamNote::numberAttributeId { numberAttribute };
@@ -29,6 +33,13 @@ bool SwamNote::readXml (const juce::XmlElement& element, juce::uint16 patchOffse
     return SwaMidi::readXml (element, patchOffset)
         && SwXml::readUInt8 (element, numberAttribute, noteNumber)
         && SwXml::readUInt8 (element, velocityAttribute, velocity);
+}
+
+void SwamNote::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwaMidi::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, numberLabel, SwPropertyIds::noteNumber);
+    SwPropertyRowFactory::addChoiceRow (rows, velocityLabel, SwPropertyIds::noteVelocity);
 }
 
 void SwamNote::perform (juce::uint8 value)

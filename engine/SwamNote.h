@@ -11,6 +11,7 @@ public:
 
     void writeXml (juce::XmlElement*& element) const override;
     bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset) override;
+    void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows) override;
     void perform (juce::uint8 value) override;
     SwAction* clone() const override;
 
@@ -18,6 +19,8 @@ public:
     static const char* const xmlTag;            // "note"
     static const char* const numberAttribute;   // "number"
     static const char* const velocityAttribute; // "velocity"
+    static const char* const numberLabel;       // "note number"
+    static const char* const velocityLabel;     // "note velocity"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
     static const juce::Identifier xmlTagId;
     static const juce::Identifier numberAttributeId;

@@ -1,10 +1,13 @@
 #include "engine/SwamProgramChange.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamProgramChange::typeNameText = "midi program change";
 const char* const SwamProgramChange::xmlTag = "pc";
 const char* const SwamProgramChange::programAttribute = "program";
+const char* const SwamProgramChange::programLabel = "select program";
 
 const juce::Identifier SwamProgramChange::xmlTagId { xmlTag };
 const juce::Identifier SwamProgramChange::programAttributeId { programAttribute };
@@ -31,9 +34,9 @@ bool SwamProgramChange::readXml (const juce::XmlElement& element, juce::uint16 p
 
 void SwamProgramChange::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwaMidi::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, programLabel, SwPropertyIds::program);
 }
 
 void SwamProgramChange::perform (juce::uint8 value)

@@ -18,6 +18,7 @@ public:
 
     static const char* const typeNameText; // "midi program change"
     static const char* const xmlTag;           // "pc"
+    static const char* const programLabel; // "select program"
     static const char* const programAttribute; // "program"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.
     static const juce::Identifier xmlTagId;

@@ -25,7 +25,6 @@ bool SwamResetControllers::readXml (const juce::XmlElement& element, juce::uint1
 
 void SwamResetControllers::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwaMidi::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
 }

@@ -1,10 +1,14 @@
 #include "engine/SwamSysEx.h"
 
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
 const char* const SwamSysEx::typeNameText = "midi sysex";
 const char* const SwamSysEx::xmlTag = "sysex";
 const char* const SwamSysEx::sequenceAttribute = "sequence";
+const char* const SwamSysEx::sequenceLabel = "sequence";
+const char* const SwamSysEx::sequenceCharacters = " abcdefABCDEF0123456789*$=";
 
 const juce::Identifier SwamSysEx::xmlTagId { xmlTag };
 const juce::Identifier SwamSysEx::sequenceAttributeId { sequenceAttribute };
@@ -30,4 +34,11 @@ bool SwamSysEx::readXml (const juce::XmlElement& element, juce::uint16 patchOffs
         && SwXml::readText (element, sequenceAttribute, text)
         && readTarget (element, false)
         && holder.setSequence (text);
+}
+
+void SwamSysEx::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwaMidi::createPropertyComponents (rows);
+    SwPropertyRowFactory::addTextRow (rows, sequenceLabel, maxSequenceLength, sequenceCharacters, sequenceRowHeight,
+                                      SwPropertyIds::sysExSequence);
 }

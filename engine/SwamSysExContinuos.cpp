@@ -2,8 +2,11 @@
 
 #include "engine/SwEngine.h"
 #include "engine/SwTarget.h"
+#include "engine/SwPropertyIds.h"
+#include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
 
+const char* const SwamSysExContinuos::datumSizeLabel = "size of variable data";
 const char* const SwamSysExContinuos::datumSizeAttribute = "datum_size";
 const char* const SwamSysExContinuos::minValueAttribute = "min_value";
 const char* const SwamSysExContinuos::maxValueAttribute = "max_value";
@@ -54,6 +57,19 @@ bool SwamSysExContinuos::readXml (const juce::XmlElement& element, juce::uint16 
         maxValue = (juce::uint16) juce::jmin ((int) maxValue, limit);
     }
     return true;
+}
+
+void SwamSysExContinuos::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
+{
+    SwamSysEx::createPropertyComponents (rows);
+    SwPropertyRowFactory::addChoiceRow (rows, datumSizeLabel, SwPropertyIds::sysExDatumSize);
+
+    // As many digits as the datum's largest value has: 127 for one byte, 16383 for two.
+    const int digits = juce::String (getDatumLimit (holder.datumSize == 1 ? 1 : 2)).length();
+    SwPropertyRowFactory::addTextRow (rows, minimumValueLabel, digits, SwPropertyRowFactory::decimalDigits,
+                                      SwPropertyRowFactory::singleLine, SwPropertyIds::sysExMinValue);
+    SwPropertyRowFactory::addTextRow (rows, maximumValueLabel, digits, SwPropertyRowFactory::decimalDigits,
+                                      SwPropertyRowFactory::singleLine, SwPropertyIds::sysExMaxValue);
 }
 
 void SwamSysExContinuos::perform (juce::uint8 value)

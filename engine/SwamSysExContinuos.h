@@ -11,8 +11,10 @@ public:
 
     void writeXml (juce::XmlElement*& element) const override;
     bool readXml (const juce::XmlElement& element, juce::uint16 patchOffset) override;
+    void createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows) override;
     void perform (juce::uint8 value) override;
     SwAction* clone() const override;
+    bool isPedalAction() const override { return true; }
     int getDatumSize() const override { return holder.datumSize; }
 
     /** Accepts 1 or 2 only (the sequence is parsed again with it); false when refused. */
@@ -23,6 +25,7 @@ public:
     /** The largest datum value a datum of the given size can carry (127 or 16383). */
     static int getDatumLimit (int datumSize);
 
+    static const char* const datumSizeLabel;     // "size of variable data"
     static const char* const datumSizeAttribute; // "datum_size"
     static const char* const minValueAttribute;  // "min_value"
     static const char* const maxValueAttribute;  // "max_value"

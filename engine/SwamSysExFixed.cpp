@@ -21,7 +21,6 @@ bool SwamSysExFixed::readXml (const juce::XmlElement& element, juce::uint16 patc
 
 void SwamSysExFixed::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)
 {
-    // The rows come with the editor.
     SwamSysEx::createPropertyComponents (rows);
     SwExecutionStage::createPropertyComponents (rows);
 }

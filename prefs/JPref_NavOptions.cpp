@@ -1,6 +1,8 @@
 #include "prefs/JPref_NavOptions.h"
 
 #include "app/SwLookAndFeel.h"
+#include "editor/EPC_Choice.h"
+#include "editor/EPC_Color.h"
 #include "editor/EditorProperty.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
@@ -8,15 +10,16 @@
 
 JPref_NavOptions* JPref_NavOptions::instance = nullptr;
 
+// The functions the footswitch rows serve are the rows' own (EditorProperty): next and
+// previous come in this order on the page, crossed with their numbers.
 const JPref_NavOptions::Row JPref_NavOptions::rows[numRows] = {
-    { EditorProperty::navigationColour, 0, "color of navigation footswitches" },
-    { EditorProperty::navigationActivation, SwEngine::activationFunction, "activation footswitch (" },
-    { EditorProperty::navigationGoUp, SwEngine::goUpFunction, "footswitch for \"go up\" action (" },
-    { EditorProperty::navigationBack, SwEngine::backFunction, "footswitch for \"go backward\" action (" },
-    { EditorProperty::navigationForward, SwEngine::forwardFunction, "footswitch for \"go forward\" action (" },
-    // The list's next and previous come in this order on the page, crossed with their numbers.
-    { EditorProperty::navigationNext, SwEngine::nextFunction, "footswitch for \"next patch #\" action (" },
-    { EditorProperty::navigationPrevious, SwEngine::previousFunction, "footswitch for \"previous patch #\" action (" },
+    { EditorProperty::navigationColour, "color of navigation footswitches" },
+    { EditorProperty::navigationActivation, "activation footswitch (" },
+    { EditorProperty::navigationGoUp, "footswitch for \"go up\" action (" },
+    { EditorProperty::navigationBack, "footswitch for \"go backward\" action (" },
+    { EditorProperty::navigationForward, "footswitch for \"go forward\" action (" },
+    { EditorProperty::navigationNext, "footswitch for \"next patch #\" action (" },
+    { EditorProperty::navigationPrevious, "footswitch for \"previous patch #\" action (" },
 };
 
 namespace
@@ -42,6 +45,9 @@ JPref_NavOptions::JPref_NavOptions()
     setSize (380, 194);
     instance = this;
 
+    // The rows' edits reach the page, which shows them in every row.
+    EditorProperty::setNavigationPageRefresh ([this] { refresh(); });
+
     helpText->setWantsKeyboardFocus (false);
     SwPrefsHelp::setUpHelpText (*helpText, helpTextIndex);
 
@@ -58,7 +64,10 @@ JPref_NavOptions::JPref_NavOptions()
 JPref_NavOptions::~JPref_NavOptions()
 {
     if (instance == this)
+    {
         instance = nullptr;
+        EditorProperty::setNavigationPageRefresh (nullptr);
+    }
 
     propertyPanel.reset();
     helpText.reset();
@@ -85,20 +94,12 @@ void JPref_NavOptions::refresh()
 
 void JPref_NavOptions::setNavigationFootswitch (int propertyId, int footswitch)
 {
-    const int function = getFunctionOfRow (propertyId);
-    if (function == 0)
-        return;
-
-    SwEngine::getInstance (true)->setNavigationFunction (function, footswitch, function == SwEngine::activationFunction);
-
-    if (instance != nullptr)
-        instance->refresh();
+    EditorProperty::setNavigationFootswitch (propertyId, footswitch);
 }
 
 int JPref_NavOptions::getFunctionOfRow (int propertyId)
 {
-    const auto* row = findRow (propertyId);
-    return row != nullptr ? row->function : 0;
+    return findRow (propertyId) != nullptr ? EditorProperty::getNavigationFunction (propertyId) : 0;
 }
 
 juce::String JPref_NavOptions::getRowLabel (int propertyId)
@@ -106,15 +107,27 @@ juce::String JPref_NavOptions::getRowLabel (int propertyId)
     const auto* row = findRow (propertyId);
     if (row == nullptr)
         return {};
-    if (row->function == 0)
+    const int function = getFunctionOfRow (propertyId);
+    if (function == 0)
         return row->labelPrefix;
-    return row->labelPrefix + SwEngine::getNavigationLabel (row->function) + footswitchLabelEnd;
+    return row->labelPrefix + SwEngine::getNavigationLabel (function) + footswitchLabelEnd;
 }
 
 juce::Array<juce::PropertyComponent*> JPref_NavOptions::createRows()
 {
-    // The rows are the editor's property rows of these ids (a colour row and six choice rows,
-    // labelled by getRowLabel); until they exist the page shows its help text alone.
+    // The editor's rows, which work on the engine alone: the navigation colour from the
+    // controls' colour set, and a choice of footswitch per function.
+    auto& engine = *SwEngine::getInstance (true);
     juce::Array<juce::PropertyComponent*> created;
+
+    for (const auto& row : rows)
+    {
+        const auto label = getRowLabel (row.propertyId);
+        if (row.propertyId == EditorProperty::navigationColour)
+            created.add (new EPC_Color (label, row.propertyId, engine, engine.controlColours));
+        else
+            created.add (new EPC_Choice (label, row.propertyId));
+    }
+
     return created;
 }

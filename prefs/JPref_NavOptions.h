@@ -28,7 +28,6 @@ public:
     struct Row
     {
         int propertyId;
-        int function;            // the navigation function; 0 for the colour row
         const char* labelPrefix; // the whole label of the colour row
     };
 

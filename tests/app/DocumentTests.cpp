@@ -39,14 +39,7 @@ protected:
     juce::String windowTitle() const { return app->getMainWindow()->getName(); }
 
     /** The messages shown so far, as "title: message" lines. */
-    juce::StringArray messages() const
-    {
-        juce::StringArray all;
-        for (auto& asked : questions.asked)
-            if (asked.kind == "message")
-                all.add (asked.title + ": " + asked.message);
-        return all;
-    }
+    juce::StringArray messages() const { return questions.messages(); }
 
     /** A document the open or merge cannot take, for each way a file can fail. */
     juce::File brokenFile (const juce::String& kind)

@@ -34,14 +34,7 @@ protected:
         app->extractArchive (archive.getData(), archive.getSize());
     }
 
-    juce::StringArray messages() const
-    {
-        juce::StringArray all;
-        for (auto& asked : questions.asked)
-            if (asked.kind == "message")
-                all.add (asked.title + ": " + asked.message);
-        return all;
-    }
+    juce::StringArray messages() const { return questions.messages(); }
 
     const juce::File target = file ("chosen");
 };

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "engine/EngineTestHelpers.h"
 #include "engine/SwTarget.h"
 #include "engine/SwaGoTo.h"
 #include "engine/SwaMute.h"
@@ -8,21 +9,10 @@
 #include "engine/SwamSysExFixed.h"
 
 using namespace doctest;
+using enginetest::addLink;
 
 namespace
 {
-/** A linked control in the patch under the id, linked to the control of the target patch. */
-SwControlCfg* addLink (SwEngine& engine, SwPatch& patch, int id, int targetPatch, int targetId)
-{
-    auto* link = new SwControlCfg();
-    link->linked = true;
-    link->linkPatchNumber = (juce::uint16) targetPatch;
-    link->linkControlId = targetId;
-    EXPECT_TRUE (patch.addControl (id, link));
-    EXPECT_TRUE (link->resolveLink());
-    return link;
-}
-
 SwaGoTo* addGoTo (SwControlCfg& control, int patch, int state = 0)
 {
     auto* goTo = addAction (control, new SwaGoTo(), state);
@@ -60,9 +50,9 @@ TEST_F (DeletionTest, DeletingAPatchDeletesWhatPointsAtIt)
     auto& e = engine();
     addControl (patch (2), 1);
     auto* goTo = addGoTo (*addControl (patch (4), 3, 2), 2);
-    addLink (e, patch (1), 5, 2, 1);
+    addLink (patch (1), 5, 2, 1);
     auto* follower = addGoTo (*addControl (patch (0), 6), 3);
-    addLink (e, patch (2), 7, 2, 1); // goes with its own patch
+    addLink (patch (2), 7, 2, 1); // goes with its own patch
 
     EXPECT_TRUE (e.deletePatch (&patch (2)));
 
@@ -94,7 +84,7 @@ TEST_F (DeletionTest, CancelChangesNothing)
     auto& e = engine();
     addGoTo (*addControl (patch (4), 3), 2);
     addControl (patch (2), 9);
-    addLink (e, patch (1), 5, 2, 9);
+    addLink (patch (1), 5, 2, 9);
     const auto before = documentText();
 
     questions.answer (false);
@@ -167,7 +157,7 @@ TEST_F (DeletionTest, DeletingAllControlsDeletesTheMutesOfOtherPatches)
     auto* own = addControl (patch (0), 1);
     addMute (*own, 0, 11); // stays: it is the patch's own
     addMute (*addControl (patch (1), 2), 0, 11);
-    addLink (e, patch (2), 4, 0, 1);
+    addLink (patch (2), 4, 0, 1);
     juce::ignoreUnused (pedal);
 
     EXPECT_TRUE (e.deleteControls (nullptr));
@@ -194,7 +184,7 @@ TEST_F (DeletionTest, DeletingOneControlDeletesOnlyWhatDependsOnIt)
     auto* footswitch = addControl (patch (0), 1);
     addMute (*footswitch, 0, 11);
     addMute (*addControl (patch (1), 2), 0, 11);
-    addLink (e, patch (2), 4, 0, 1);
+    addLink (patch (2), 4, 0, 1);
 
     EXPECT_TRUE (e.deleteControls (pedal));
 

@@ -134,13 +134,21 @@ TEST_F (EditorLayout, TheSelectionChainFramesEachPanelsRowsAndLinksTheLists)
     EXPECT_TRUE (isSelectionGreen (image.getPixelAt (listRight + 4, row.getCentreY())));
     EXPECT_TRUE (isSelectionGreen (image.getPixelAt (frame.getRight() + 8, frame.getCentreY() - 20)));
 
-    // The states panel of a three-state control frames its rows; its empty action panel
-    // frames the band of its message.
+    // The selected action's rows are framed as the patch's are.
     auto& actionRows = *c.actionsPanel->propertyPanel;
-    ASSERT_TRUE (actionRows.isEmpty());
-    EXPECT_EQ (c.getSelectionFrame (actionRows).getHeight(), 40);
+    ASSERT_FALSE (actionRows.isEmpty());
     const auto actionFrame = c.getSelectionFrame (actionRows);
+    EXPECT_EQ (actionFrame, c.getLocalArea (&actionRows, actionRows.getFirstRowBounds()).expanded (5));
     EXPECT_TRUE (isSelectionGreen (image.getPixelAt (actionFrame.getX() + 1, actionFrame.getCentreY())));
+
+    // The empty state panel of a one-state control frames the band of its message.
+    editor.getList (SwEditor::controlsKind)->selectRow (1);
+    image = snapshot (editor);
+    auto& stateRows = *c.statesPanel->propertyPanel;
+    ASSERT_TRUE (stateRows.isEmpty());
+    const auto stateFrame = c.getSelectionFrame (stateRows);
+    EXPECT_EQ (stateFrame.getHeight(), 40);
+    EXPECT_TRUE (isSelectionGreen (image.getPixelAt (stateFrame.getX() + 1, stateFrame.getCentreY())));
 }
 
 TEST_F (EditorLayout, AListWithoutSelectionDrawsNoFrameAndNoLinkToIt)

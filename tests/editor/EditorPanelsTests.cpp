@@ -13,20 +13,6 @@ using Rows = std::vector<std::pair<juce::String, int>>;
 
 const Rows patchRows { { "name", 1 }, { "level", 11 }, { "color", 50 }, { "comment", 2 } };
 
-/** The menu's items as "id text" with a "-" for a disabled one. */
-juce::StringArray itemsOf (const juce::PopupMenu& menu)
-{
-    juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            continue;
-        items.add ((item.isEnabled ? "" : "-") + juce::String (item.itemID) + " " + item.text
-                   + (item.isTicked ? " ticked" : ""));
-    }
-    return items;
-}
 } // namespace
 
 class EditorPanels : public EditorTest
@@ -223,19 +209,19 @@ TEST_F (EditorPanels, SwitchMenusOfferTheIdsOfTheKindAndNeverTheActivationFootsw
 
     juce::PopupMenu as;
     editor.addSwitchItems (as, SwEditor::asPrefix, 4);
-    EXPECT_EQ (itemsOf (as).joinIntoString ("|"),
+    EXPECT_EQ (itemsOf (as),
                "1 As footswitch 1|-2 As footswitch 2|3 As footswitch 3|-4 As footswitch 4|5 As footswitch 5|"
                "6 As footswitch 6|7 As footswitch 7|8 As footswitch 8|9 As footswitch 9|-10 As footswitch 10");
 
     juce::PopupMenu with;
     editor.addSwitchItems (with, SwEditor::withPrefix, 2);
-    EXPECT_EQ (itemsOf (with).joinIntoString ("|"),
+    EXPECT_EQ (itemsOf (with),
                "1 With footswitch 1|-2 With footswitch 2|3 With footswitch 3|4 With footswitch 4|5 With footswitch 5|"
                "6 With footswitch 6|7 With footswitch 7|8 With footswitch 8|9 With footswitch 9|-10 With footswitch 10");
 
     juce::PopupMenu pedals;
     editor.addSwitchItems (pedals, SwEditor::asPrefix, 12);
-    EXPECT_EQ (itemsOf (pedals).joinIntoString ("|"), "-11 As expression pedal 1|12 As expression pedal 2");
+    EXPECT_EQ (itemsOf (pedals), "-11 As expression pedal 1|12 As expression pedal 2");
 }
 
 TEST_F (EditorPanels, AnEditRebuildsRowsOnlyAfterItsHandlerHasReturned)

@@ -2,6 +2,9 @@
 
 #include "app/SwApplicationView.h"
 #include "app/SwLookAndFeel.h"
+#include "editor/EPC_Choice.h"
+#include "editor/EPC_Color.h"
+#include "editor/EPC_Text.h"
 #include "editor/EditorProperty.h"
 #include "editor/JEditorActions.h"
 #include "editor/JEditorContentComponent.h"
@@ -10,6 +13,7 @@
 #include "editor/JEditorStates.h"
 #include "editor/SwEditor.h"
 #include "editor/SwEditorList.h"
+#include "engine/EngineTestHelpers.h"
 #include "engine/SwAction.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
@@ -25,6 +29,8 @@
 
 namespace edtest
 {
+using enginetest::addLink;
+
 /** The application's view of the windows, counting what the editor reports as changed. */
 class CountingView : public SwApplicationView
 {
@@ -80,6 +86,74 @@ inline juce::PropertyComponent* firstRowOf (juce::Component& panel)
     return nullptr;
 }
 
+/** The row of the panel with the property id, or null. */
+inline juce::PropertyComponent* rowWithId (juce::Component& panel, int id)
+{
+    for (auto* child : panel.getChildren())
+    {
+        if (auto* property = dynamic_cast<EditorProperty*> (child); property != nullptr && property->propertyId == id)
+            return dynamic_cast<juce::PropertyComponent*> (child);
+        if (dynamic_cast<juce::PropertyComponent*> (child) == nullptr)
+            if (auto* found = rowWithId (*child, id))
+                return found;
+    }
+    return nullptr;
+}
+
+/** Edits the text row as a user does: the text typed into its editor (which keeps to the
+    row's limits), then committed. Without a window the tests end the edit themselves. */
+inline void typeInto (juce::PropertyComponent* row, const juce::String& text)
+{
+    auto* textRow = dynamic_cast<EPC_Text*> (row);
+    ASSERT_NE (textRow, nullptr);
+    auto& label = textRow->getLabel();
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->selectAll();
+    editor->insertTextAtCaret (text);
+    label.hideEditor (false);
+}
+
+/** The texts a choice row offers, separators as "". */
+inline juce::StringArray choicesOf (juce::PropertyComponent* row)
+{
+    auto* choice = dynamic_cast<EPC_Choice*> (row);
+    return choice != nullptr ? choice->getChoices() : juce::StringArray();
+}
+
+/** The item shown by a choice row; "" for none. */
+inline juce::String shownIn (juce::PropertyComponent* row)
+{
+    auto* choice = dynamic_cast<EPC_Choice*> (row);
+    return choice != nullptr ? choice->getComboBox().getText() : juce::String();
+}
+
+/** Picks the item of a choice row as a user does in its box. */
+inline void choose (juce::PropertyComponent* row, const juce::String& text)
+{
+    auto* choice = dynamic_cast<EPC_Choice*> (row);
+    ASSERT_NE (choice, nullptr);
+    const int index = choice->getChoices().indexOf (text);
+    ASSERT_GE (index, 0) << text;
+    choice->getComboBox().setSelectedId (index + 1, juce::sendNotificationSync);
+}
+
+/** The menu's items joined by "|": "id text", with a "-" before a disabled one and " ticked"
+    after a ticked one; "---" for a separator. */
+inline juce::String itemsOf (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.add (item.isSeparator ? juce::String ("---")
+                                    : (item.isEnabled ? "" : "-") + juce::String (item.itemID) + " " + item.text
+                                          + (item.isTicked ? " ticked" : ""));
+    }
+    return items.joinIntoString ("|");
+}
+
 /** A fresh engine and document, the application's view installed, questions answered from a
     script, and no editor left behind. */
 class EditorTest : public ::testing::Test
@@ -97,12 +171,7 @@ protected:
     /** Appends patches named "P1".. so that the document holds count patches ("Untitled" first). */
     void addPatches (int count)
     {
-        while (engine().getNumPatches() < count)
-        {
-            auto* patch = new SwPatch();
-            patch->name = "P" + juce::String (engine().getNumPatches());
-            engine().addPatch (patch);
-        }
+        enginetest::fillPatches (engine(), count);
     }
 
     /** A control with the number of blank states, placed in the patch under the id. */
@@ -113,18 +182,6 @@ protected:
             control->addState (new SwControlState());
         EXPECT_TRUE (patch.addControl (id, control));
         return control;
-    }
-
-    /** A control in the patch under the id, linked to the control of the target patch. */
-    static SwControlCfg* addLink (SwPatch& patch, int id, int targetPatch, int targetId)
-    {
-        auto* link = new SwControlCfg();
-        link->linked = true;
-        link->linkPatchNumber = (juce::uint16) targetPatch;
-        link->linkControlId = targetId;
-        EXPECT_TRUE (patch.addControl (id, link));
-        EXPECT_TRUE (link->resolveLink());
-        return link;
     }
 
     /** The editor with its window content, opened on the current patch as a run opens it,

@@ -41,6 +41,18 @@ inline SwControlCfg* addControl (SwPatch& patch, int id)
     return control;
 }
 
+/** A control in the patch under the id, linked to the control of the target patch. */
+inline SwControlCfg* addLink (SwPatch& patch, int id, int targetPatch, int targetId)
+{
+    auto* link = new SwControlCfg();
+    link->linked = true;
+    link->linkPatchNumber = (juce::uint16) targetPatch;
+    link->linkControlId = targetId;
+    EXPECT_TRUE (patch.addControl (id, link));
+    EXPECT_TRUE (link->resolveLink());
+    return link;
+}
+
 /** A footswitch whose press and release play a note on the target. */
 inline SwControlCfg* addNoteFootswitch (SwPatch& patch, int id, const juce::String& target, int note)
 {

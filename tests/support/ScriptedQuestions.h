@@ -97,6 +97,16 @@ public:
         return chosen ("folder", title, start, {});
     }
 
+    /** The messages shown so far, as "title: message" lines. */
+    juce::StringArray messages() const
+    {
+        juce::StringArray all;
+        for (auto& a : asked)
+            if (a.kind == "message")
+                all.add (a.title + ": " + a.message);
+        return all;
+    }
+
     /** The kinds asked so far, in order, as "saveChanges, openFile". */
     juce::String kinds() const
     {
