@@ -1,9 +1,12 @@
 #include "engine/CDirectoryMidiPorts.h"
 
+#include "framework/CUtf8Text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 
 #include <dirent.h>
@@ -20,6 +23,21 @@ constexpr int pollIntervalMs = 20;
 
 // Between an entry's path and its identity in a device identifier; the identity holds none.
 constexpr juce::juce_wchar identitySeparator = '#';
+
+/** An entry's name as text; empty when its bytes are not plain UTF-8 (each character in its
+    shortest form, no surrogate, nothing beyond U+10FFFF). JUCE sizes a string made from UTF-8
+    by the characters it decodes but copies the bytes as they are, so a name holding an
+    overlong or cut-short sequence would overrun the string's memory, here or wherever the
+    name is copied later; such an entry is no device. */
+juce::String nameOfEntry (const char* bytes)
+{
+    juce::String name;
+
+    if (! CUtf8Text::canonical (bytes, name) || std::strcmp (name.toRawUTF8(), bytes) != 0)
+        return {};
+
+    return name;
+}
 
 bool statEntry (const juce::String& path, struct stat& info)
 {
@@ -232,8 +250,12 @@ juce::Array<CMidiPortInfo> CDirectoryMidiPorts::listDevices (const char* subFold
             if (entryName == "." || entryName == "..")
                 continue;
 
+            const auto name = nameOfEntry (entry->d_name);
+            if (name.isEmpty())
+                continue;
+
             struct stat info;
-            const auto path = subFolder.getChildFile (juce::String::fromUTF8 (entry->d_name)).getFullPathName();
+            const auto path = subFolder.getChildFile (name).getFullPathName();
             if (statEntry (path, info) && ! S_ISDIR (info.st_mode))
                 names.push_back (entryName);
         }
@@ -246,7 +268,7 @@ juce::Array<CMidiPortInfo> CDirectoryMidiPorts::listDevices (const char* subFold
     juce::Array<CMidiPortInfo> result;
     for (const auto& entryName : names)
     {
-        const auto name = juce::String::fromUTF8 (entryName.c_str());
+        const auto name = nameOfEntry (entryName.c_str());
         const auto identifier = getIdentifierOf (subFolder.getChildFile (name));
 
         // An entry removed since the folder was read is no device.

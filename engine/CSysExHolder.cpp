@@ -36,7 +36,13 @@ bool parseSysExSequence (const juce::String& text, int datumSize, ParsedSequence
 
         juce::String token;
         while (! p.isEmpty() && ! isSeparator (*p))
+        {
+            // A character that reads as 0 (text decoded from an overlong UTF-8 sequence) would
+            // add nothing to the token, and an empty token would pass as the byte 00.
+            if (*p == 0)
+                return false;
             token += *p++;
+        }
 
         const int position = (int) result.bytes.size();
 

@@ -5,6 +5,7 @@
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
+#include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
 #include <algorithm>
@@ -40,6 +41,59 @@ juce::String SwDocumentFile::getNewerVersionText()
 //==============================================================================
 namespace
 {
+/** UTF-16 text after its byte-order mark, as a string. JUCE's own reading takes each 16-bit
+    unit as a character of its own, so a character outside the basic plane (written as a pair
+    of surrogates) would become two characters that no file can hold. Here a pair makes one
+    character; a surrogate without its partner stays as it is, and the text check refuses it.
+    The text ends at a unit 0, as every string does. */
+juce::String swFileTextFromUtf16 (const juce::uint8* bytes, size_t size, bool bigEndian)
+{
+    const auto unitAt = [&] (size_t i) {
+        return bigEndian ? (juce::uint32) (bytes[i] << 8 | bytes[i + 1]) : (juce::uint32) (bytes[i] | bytes[i + 1] << 8);
+    };
+
+    juce::MemoryOutputStream text;
+
+    for (size_t i = 0; i + 1 < size; i += 2)
+    {
+        auto c = unitAt (i);
+
+        if (c == 0)
+            break;
+
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < size)
+        {
+            const auto low = unitAt (i + 2);
+
+            if (low >= 0xDC00 && low <= 0xDFFF)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+
+        CUtf8Text::write (text, (juce::juce_wchar) c);
+    }
+
+    return CUtf8Text::fromBytes (text.getData(), text.getDataSize());
+}
+
+/** The bytes of a file's text as a string: UTF-16 after its byte-order mark, UTF-8 (after an
+    optional byte-order mark), or, when they are no UTF-8, Windows-1252, as JUCE reads text. */
+juce::String swFileTextFromBytes (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+        return swFileTextFromUtf16 (bytes + 2, size - 2, juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes));
+
+    // JUCE reads the byte after a text that is nothing but the UTF-8 byte-order mark.
+    if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        return {};
+
+    return juce::String::createStringFromData (bytes, (int) size);
+}
+
 /** Everything of the engine that a replacing load changes, kept aside while the file is read,
     so that a failed read can put the document back exactly as it was. */
 struct SwFileEngineContent
@@ -316,7 +370,7 @@ juce::String SwDocumentFile::decodeDocumentData (const juce::MemoryBlock& data, 
         ++first;
 
     if (hasByteOrderMark || (first < size && bytes[first] == '<'))
-        return juce::String::createStringFromData (bytes, (int) size);
+        return swFileTextFromBytes (bytes, size);
 
     juce::MemoryInputStream compressed (data, false);
     juce::GZIPDecompressorInputStream inflater (compressed);
@@ -339,7 +393,7 @@ juce::String SwDocumentFile::decodeDocumentData (const juce::MemoryBlock& data, 
         text.write (buffer, (size_t) got);
     }
 
-    return juce::String::createStringFromData (text.getData(), (int) text.getDataSize());
+    return swFileTextFromBytes (text.getData(), text.getDataSize());
 }
 
 std::unique_ptr<juce::XmlElement> SwDocumentFile::parseDocumentText (const juce::String& text)

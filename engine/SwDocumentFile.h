@@ -34,14 +34,16 @@ public:
         could not be made. */
     static juce::MemoryBlock createDocumentData();
 
-    /** The content of a file as text: plain text as it is, a zlib stream inflated. Empty when
-        the content is neither, or when the text would exceed the limit. */
+    /** The content of a file as text: plain text as it is, a zlib stream inflated; UTF-8, or
+        UTF-16 after its byte-order mark. Empty when the content is neither, or when the text
+        would exceed the limit. */
     static juce::String decodeDocumentData (const juce::MemoryBlock& data, size_t limit = maxTextSize);
 
     /** Parses document text; null when it is not well-formed XML or is shaped in a way that
         could exhaust or hang the parser (nesting deeper than maxNesting, more than maxNodes
         elements and attributes, an internal DTD subset, a processing instruction followed by
-        text inside an element). */
+        text inside an element), or when it holds a character that a saved document could not
+        hold (a surrogate, or a code beyond U+10FFFF). */
     static std::unique_ptr<juce::XmlElement> parseDocumentText (const juce::String& text);
 
     static constexpr int currentVersion = 2;

@@ -1,5 +1,7 @@
 #include "framework/CXmlReader.h"
 
+#include "framework/CUtf8Text.h"
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -444,19 +446,46 @@ private:
     juce::int64 nodes = 0;
     std::vector<std::pair<size_t, size_t>> foreignNameChars; // offset and length in bytes
 };
+
+/** The text as the parser reads it, one character at a time, written again as plain UTF-8. A
+    string keeps the bytes it was made from, and the parser decodes them leniently: an overlong
+    form of "<" or of a quote reads as that character, where the check, which reads bytes, would
+    see text, so a text could pass the check and then hang the parser. The check reads what this
+    gives. False when the text holds a character that no character reference can write back (a
+    surrogate, or a code beyond U+10FFFF): what was read with one could be written but not read
+    again. */
+bool canonicalText (const juce::String& text, juce::String& result)
+{
+    const auto* raw = text.toRawUTF8();
+    auto* ascii = raw;
+
+    while (*ascii != 0 && (juce::uint8) *ascii < 0x80)
+        ++ascii;
+
+    // Plain ASCII reads as it is, and the text need not be copied.
+    if (*ascii == 0)
+    {
+        result = text;
+        return true;
+    }
+
+    return CUtf8Text::canonical (raw, result);
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> CXmlReader::parse (const juce::String& text, int maxNesting, juce::int64 maxNodes)
 {
-    if (text.isEmpty())
+    juce::String canonical;
+
+    if (text.isEmpty() || ! canonicalText (text, canonical))
         return {};
 
-    CXmlTextCheck check (text.toRawUTF8(), maxNesting, maxNodes);
+    CXmlTextCheck check (canonical.toRawUTF8(), maxNesting, maxNodes);
 
     if (! check.run())
         return {};
 
-    juce::XmlDocument document (check.textForParser (text));
+    juce::XmlDocument document (check.textForParser (canonical));
     return document.getDocumentElement();
 }
 

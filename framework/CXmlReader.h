@@ -14,8 +14,11 @@ class CXmlReader
 public:
     /** The root element of the text; null when the text is not well-formed XML or is shaped in
         a way that could exhaust or hang the parser: nesting deeper than maxNesting, more than
-        maxNodes elements and attributes, a DTD with an internal subset or other declarations.
-        Letters outside ASCII in names reach the parser as ':', so such names stay unknown. */
+        maxNodes elements and attributes, a DTD with an internal subset or other declarations;
+        or when it holds a character that no character reference can write back (a surrogate,
+        or a code beyond U+10FFFF). The text is checked as the parser reads it, character by
+        character, whatever form its bytes take. Letters outside ASCII in names reach the parser
+        as ':', so such names stay unknown. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text,
                                                     int maxNesting = defaultMaxNesting,
                                                     juce::int64 maxNodes = defaultMaxNodes);

@@ -5,8 +5,11 @@ set -euo pipefail
 
 # fonts-liberation: Liberation Sans draws the interface's sans-serif text (CLookAndFeel).
 # libpugixml-dev: the parsing floor the document benchmark measures loads against.
+# clang, libclang-rt-14-dev (its sanitizer and libFuzzer runtimes, only recommended by clang),
+# lld (links the instrumented programs several times faster) and llvm (llvm-symbolizer, for
+# readable sanitizer reports): the sanitizer build and the fuzz targets.
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld llvm
     juce-modules-source libgtest-dev libbenchmark-dev libpugixml-dev
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libfontconfig-dev

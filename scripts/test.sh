@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice:
-# a normal release build, and a debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs the whole test suite twice: a normal release
+# build, and a debug build with AddressSanitizer and UndefinedBehaviorSanitizer, made with clang
+# so that the fuzz targets share it; last, each fuzz target runs briefly from its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,12 @@ jobs="$(nproc)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLEWISE_TESTS=ON
 cmake --build build/release -j"$jobs"
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLEWISE_SANITIZE=ON -DSOLEWISE_TESTS=ON -DSOLEWISE_BENCHMARK=OFF
+# A folder configured with another compiler is made afresh.
+if [ -f build/sanitize/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*=.*clang++$' build/sanitize/CMakeCache.txt; then
+    rm -rf build/sanitize
+fi
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DSOLEWISE_SANITIZE=ON -DSOLEWISE_FUZZ=ON -DSOLEWISE_TESTS=ON -DSOLEWISE_BENCHMARK=OFF
 cmake --build build/sanitize -j"$jobs"
 
 # Any sanitizer report ends the test process with a failure.
@@ -35,3 +41,5 @@ echo "=== normal build ==="
 run_suite build/release
 echo "=== sanitizer build ==="
 run_suite build/sanitize
+echo "=== fuzz targets ==="
+bash scripts/fuzz.sh "${SOLEWISE_FUZZ_SECONDS:-30}"

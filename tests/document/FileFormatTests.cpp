@@ -276,6 +276,7 @@ TEST_F (FileFormatTest, RefusedFilesReportTheirReasonAndLeaveTheDocumentAlone)
         { "item without id", documentWith (patchXml ("A", "<item label1=\"\"/>")), invalid },
         { "failure in the last patch", documentWith (patchXml ("A") + patchXml ("B", itemXml (12, {}) + itemXml (12, {}))), invalid },
         { "not XML", "just some words", invalid },
+        { "nothing but the UTF-8 byte-order mark", juce::String::charToString ((juce::juce_wchar) 0xFEFF), invalid },
         { "unclosed root", "<solewise version=\"2\">" + navigation + "<targets/>" + patches, invalid },
         { "nesting without end", "<solewise version=\"2\">" + navigation + "<targets/>" + patches + deep + "</solewise>", invalid },
         { "entity of an internal DTD", "<!DOCTYPE solewise [<!ENTITY a \"&a;&a;\">]><solewise version=\"2\">" + navigation + "<targets/>" + patches + "</solewise>", invalid },
@@ -324,6 +325,119 @@ TEST_F (FileFormatTest, RefusedFilesReportTheirReasonAndLeaveTheDocumentAlone)
     }
 
     EXPECT_TRUE (messages().empty());
+}
+
+TEST_F (FileFormatTest, BytesThatTheParserReadsAsOtherCharactersAreRefused)
+{
+    // The parser reads an overlong UTF-8 form as the character it stands for, so these would
+    // pass a check that reads bytes and then hang the parser on an instruction followed by
+    // text. A surrogate written in UTF-8 would come back from a save as a character reference
+    // that no file may hold.
+    const auto document = documentWith (patchXml ("A")).toStdString();
+    const auto namePosition = document.find ("name=\"A") + 7;
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+
+    const Case cases[] {
+        { "instruction then text behind an overlong form of <", "<a>\xc0\xbc?p?>x</a>" },
+        { "attribute ended by an overlong form of its quote", "<a b=\"\xc0\xa2><?p?>x</a>\"/>" },
+        { "surrogate in a name", std::string (document).insert (namePosition, "\xed\xa0\x80") },
+    };
+
+    addPatch (engine(), "Mine");
+    const auto before = engineContent (engine());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::MemoryBlock plain (c.bytes.data(), c.bytes.size());
+
+        juce::MemoryOutputStream compressed;
+        {
+            juce::GZIPCompressorOutputStream zlib (compressed, 5);
+            zlib.write (c.bytes.data(), c.bytes.size());
+        }
+
+        for (const auto& data : { plain, compressed.getMemoryBlock() })
+        {
+            for (bool merge : { false, true })
+            {
+                const auto result = SwDocumentFile::loadFromData (data, merge);
+                EXPECT_EQ (juce::String ("This is not a valid Solewise document."), result.getErrorMessage());
+                EXPECT_EQ (before, engineContent (engine()));
+            }
+        }
+    }
+}
+
+TEST_F (FileFormatTest, UnicodeTextReadsAsCharactersThatASavedDocumentHoldsAgain)
+{
+    // A pair of surrogates in UTF-16 is one character, here one outside the basic plane.
+    const auto name = "Smile " + juce::String::charToString ((juce::juce_wchar) 0x1F600);
+    const auto text = documentWith (patchXml (name));
+
+    // The text in UTF-16 after its byte-order mark; the character `replaced` goes as the unit `by`.
+    const auto utf16 = [] (const juce::String& t, bool bigEndian, juce::juce_wchar replaced = 0, juce::uint32 by = 0) {
+        juce::MemoryOutputStream out;
+        const auto writeUnit = [&] (juce::uint32 unit) {
+            out.writeByte ((char) (bigEndian ? unit >> 8 : unit & 0xFF));
+            out.writeByte ((char) (bigEndian ? unit & 0xFF : unit >> 8));
+        };
+
+        writeUnit (0xFEFF);
+
+        for (auto c : t)
+        {
+            const auto code = (juce::uint32) c;
+
+            if (replaced != 0 && c == replaced)
+            {
+                writeUnit (by);
+            }
+            else if (code >= 0x10000)
+            {
+                writeUnit (0xD800 + ((code - 0x10000) >> 10));
+                writeUnit (0xDC00 + ((code - 0x10000) & 0x3FF));
+            }
+            else
+            {
+                writeUnit (code);
+            }
+        }
+
+        return out.getMemoryBlock();
+    };
+
+    for (bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "big-endian" : "little-endian");
+        const auto result = SwDocumentFile::loadFromData (utf16 (text, bigEndian), false);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ (name, engine().getPatch (0)->name);
+
+        const auto saved = documentText();
+        ASSERT_TRUE (saved.contains ("name=\"Smile &#128512;\"")) << saved;
+        ASSERT_TRUE (loadText (saved).wasOk());
+        EXPECT_EQ (saved, documentText());
+    }
+
+    // One half of the pair alone is no character: the file is refused and nothing changes.
+    const auto before = engineContent (engine());
+
+    for (bool bigEndian : { false, true })
+    {
+        for (juce::uint32 half : { 0xD83Du, 0xDE00u })
+        {
+            const auto data = utf16 (documentWith (patchXml ("x")), bigEndian, 'x', half);
+            const auto result = SwDocumentFile::loadFromData (data, false);
+            EXPECT_EQ (juce::String ("This is not a valid Solewise document."), result.getErrorMessage());
+            EXPECT_EQ (before, engineContent (engine()));
+        }
+    }
 }
 
 TEST_F (FileFormatTest, MissingOrUnreadableFileGivesItsPath)

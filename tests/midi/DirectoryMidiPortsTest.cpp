@@ -101,6 +101,43 @@ TEST_F (DirectoryMidiPortsTest, EntriesAreDevicesWhileTheyExist)
     EXPECT_EQ (ports.openInput (CDirectoryMidiPorts::getIdentifierOf (inFolder.getChildFile ("sub")), &callback), nullptr);
 }
 
+TEST_F (DirectoryMidiPortsTest, EntriesWhoseNamesAreNoUtf8AreNoDevices)
+{
+    // Overlong forms of "A" (which overran the name's memory), a sequence cut short, a
+    // surrogate and a name in Latin-1; beside them one plain name outside ASCII.
+    std::string overlong;
+    for (int i = 0; i < 40; ++i)
+        overlong += "\xc1\x81";
+
+    // Removed before the folder is, since JUCE's own listing of a folder overruns on such names.
+    struct Entries
+    {
+        ~Entries()
+        {
+            for (const auto& path : paths)
+                ::unlink (path.c_str());
+        }
+
+        std::vector<std::string> paths;
+    } entries;
+
+    for (const std::string& name : { overlong, std::string ("Cut\xf0\x9f"), std::string ("\xed\xa0\x80"), std::string ("Caf\xe9") })
+    {
+        entries.paths.push_back (inFolder.getFullPathName().toStdString() + "/" + name);
+        const int fd = ::open (entries.paths.back().c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE (fd, 0) << entries.paths.back();
+        ::close (fd);
+    }
+
+    const auto plain = juce::String::fromUTF8 ("Caf\xc3\xa9");
+    inFolder.getChildFile (plain).create();
+
+    const auto devices = ports.getInputDevices();
+    ASSERT_EQ (devices.size(), 1);
+    EXPECT_EQ (devices[0].name, plain);
+    EXPECT_NE (ports.openInput (devices[0].identifier, &callback), nullptr);
+}
+
 TEST_F (DirectoryMidiPortsTest, MissingFoldersListNothing)
 {
     CDirectoryMidiPorts empty (root.getChildFile ("nowhere"));

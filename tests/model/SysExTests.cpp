@@ -51,20 +51,24 @@ TEST (SysExSequence, Parsing)
         { "$ =", 0, true, "FF" },
         { "41 $ 10", 0, true, "41 10" },
         { "41 *", 3, false, "" },
+        // The overlong UTF-8 form of U+0000 decodes to a character 0, which is no hexadecimal digit.
+        { "41 \xC0\x80 10", 0, false, "" },
+        { "\xC0\x80", 0, false, "" },
     };
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (CSysExHolder::isValidSequence (c.text, c.datumSize), c.ok) << c.text << " / " << c.datumSize;
+        const juce::String text (juce::CharPointer_UTF8 (c.text));
+        EXPECT_EQ (CSysExHolder::isValidSequence (text, c.datumSize), c.ok) << c.text << " / " << c.datumSize;
 
         CSysExHolder holder;
         holder.datumSize = (juce::uint8) c.datumSize;
-        EXPECT_EQ (holder.setSequence (c.text), c.ok) << c.text << " / " << c.datumSize;
+        EXPECT_EQ (holder.setSequence (text), c.ok) << c.text << " / " << c.datumSize;
         if (c.ok)
         {
             EXPECT_EQ (hexOf (holder.bytes), c.body) << c.text;
             EXPECT_EQ (holder.length, holder.bytes.size());
-            EXPECT_EQ (holder.sequence, c.text);
+            EXPECT_EQ (holder.sequence, text);
         }
     }
 }
