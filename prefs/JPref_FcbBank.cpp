@@ -14,7 +14,6 @@ const char* const JPref_FcbBank::referLabelText = "refer to:";
 namespace
 {
 constexpr int labelFontHeight = 15;
-constexpr int helpFontHeight = 16;
 } // namespace
 
 JPref_FcbBank::JPref_FcbBank()

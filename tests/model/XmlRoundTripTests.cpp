@@ -156,7 +156,9 @@ TEST (XmlRoundTrip, EveryActionClassSurvivesWriteThenRead)
         ASSERT_EQ (state->actions.size(), 1u) << c.tag;
 
         auto* copy = state->actions[0];
-        EXPECT_EQ (typeid (*copy), typeid (*original)) << c.tag;
+        const auto& copyType = typeid (*copy);
+        const auto& originalType = typeid (*original);
+        EXPECT_EQ (copyType, originalType) << c.tag;
         EXPECT_EQ (copy->typeName, original->typeName);
         EXPECT_EQ (copy->comment, original->comment) << c.tag;
         EXPECT_EQ (copy->getFootswitchCondition (2), 1);
