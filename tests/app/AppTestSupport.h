@@ -8,6 +8,7 @@
 #include "framework/CStMenuLock.h"
 #include "support/MidiTestUtils.h"
 #include "support/ScriptedQuestions.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,7 @@ protected:
         previousFactory = juce::JUCEApplicationBase::createInstance;
         juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
 
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("solewise-app-test", "", false);
+        root = testsupport::freshTempFolder ("solewise-app-test");
         root.createDirectory();
     }
 

@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "support/TempFolder.h"
 
 #include <csignal>
 #include <cstring>
@@ -87,8 +88,7 @@ TEST (Startup, TheProgramOpensTheDocumentOnItsCommandLineAndThePedalboardPlaysIt
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("solewise-startup-test", "", false);
+    const auto root = testsupport::freshTempFolder ("solewise-startup-test");
     struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { root };
 
     // The user's folder: preferences that name the pedalboard's input, its channel and a learnt

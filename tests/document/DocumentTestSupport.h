@@ -8,6 +8,7 @@
 #include "engine/SwPatch.h"
 #include "support/EngineRig.h"
 #include "support/ScriptedQuestions.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,7 @@ class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("solewise-doc-test", "", false))
+        : folder (testsupport::freshTempFolder ("solewise-doc-test"))
     {
         folder.createDirectory();
     }

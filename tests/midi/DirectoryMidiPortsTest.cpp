@@ -1,6 +1,7 @@
 #include "engine/CDirectoryMidiPorts.h"
 #include "engine/CMidiDevices.h"
 #include "support/MidiTestUtils.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,7 @@ protected:
         return { data, data + block.getSize() };
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("solewise-midi-dir", "");
+    const juce::File root = testsupport::freshTempFolder ("solewise-midi-dir");
     const juce::File inFolder = root.getChildFile ("in");
     const juce::File outFolder = root.getChildFile ("out");
     CDirectoryMidiPorts ports { root };

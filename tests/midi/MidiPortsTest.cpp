@@ -2,6 +2,7 @@
 #include "engine/CJuceMidiPorts.h"
 #include "engine/CVirtualMidiPorts.h"
 #include "support/MidiTestUtils.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,7 @@ private:
 
 TEST (MidiPorts, DefaultBackEndFollowsTheVariable)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("solewise-midi-default", "");
+    const auto folder = testsupport::freshTempFolder ("solewise-midi-default");
     folder.createDirectory();
     const auto notAFolder = folder.getChildFile ("file");
     notAFolder.create();
