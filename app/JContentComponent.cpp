@@ -1,12 +1,12 @@
 #include "app/JContentComponent.h"
 
-#include "app/JButtonsPanel.h"
-#include "app/JSlidersPanel.h"
-#include "app/SwFCBLookAndFeel.h"
 #include "app/SwPatchesList.h"
 #include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/JSlidersPanel.h"
+#include "ui/SwFCBLookAndFeel.h"
 
 JContentComponent* JContentComponent::instance = nullptr;
 

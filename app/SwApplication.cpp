@@ -2,9 +2,6 @@
 
 #include "app/SwApplicationView.h"
 #include "app/SwDocument.h"
-#include "app/SwFCBLookAndFeel.h"
-#include "app/SwLookAndFeel.h"
-#include "app/SwResources.h"
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "engine/SwDocumentFile.h"
@@ -15,6 +12,10 @@
 #include "framework/CXmlReader.h"
 #include "framework/JAboutComponent.h"
 #include "prefs/SwPrefsDlg.h"
+#include "prefs/SwPrefsHelp.h"
+#include "ui/SwFCBLookAndFeel.h"
+#include "ui/SwLookAndFeel.h"
+#include "ui/SwResources.h"
 
 // Start-up, shutdown, the preferences, opening documents. The commands and menus are in
 // SwApplicationCommands.cpp.
@@ -109,6 +110,7 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
     onlineHelpAddress = appHomePage;
 
     helpTexts = std::make_unique<juce::StringArray> (juce::StringArray { appNavigationHelp, appReferenceBankHelp });
+    SwPrefsHelp::setHelpTexts (helpTexts.get());
 
     mainWindow = std::make_unique<SwWindow>();
 
@@ -218,6 +220,7 @@ void SwApplication::shutdownApplication()
 
     delete SwEngine::getInstance (false);
 
+    SwPrefsHelp::setHelpTexts (nullptr);
     helpTexts.reset();
 
     // The view goes after the engine: nothing may reach the windows through it any more.

@@ -1,12 +1,12 @@
 #include "app/SwApplication.h"
 
 #include "app/SwDocument.h"
-#include "app/SwLookAndFeel.h"
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
 #include "prefs/SwPrefsDlg.h"
+#include "ui/SwLookAndFeel.h"
 
 // The application's commands and its menus.
 

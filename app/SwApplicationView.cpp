@@ -1,13 +1,13 @@
 #include "app/SwApplicationView.h"
 
-#include "app/JButtonsPanel.h"
 #include "app/JContentComponent.h"
-#include "app/JSlidersPanel.h"
 #include "app/SwApplication.h"
 #include "app/SwPatchesList.h"
 #include "editor/SwEditor.h"
 #include "prefs/JPref_MidiInput.h"
 #include "prefs/SwPrefsDlg.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/JSlidersPanel.h"
 
 namespace
 {

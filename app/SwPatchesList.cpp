@@ -1,9 +1,9 @@
 #include "app/SwPatchesList.h"
 
-#include "app/SwLookAndFeel.h"
 #include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
 #include "engine/SwFcb1010.h"
+#include "ui/SwLookAndFeel.h"
 
 const char* const SwPatchesList::componentName = "SwPatchesList";
 

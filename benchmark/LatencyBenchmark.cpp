@@ -11,7 +11,6 @@
 //   solewise_latency_benchmark [events]     100000 events (presses and releases) by default
 
 #include "app/SwApplicationView.h"
-#include "app/SwFCBLookAndFeel.h"
 #include "app/SwWindow.h"
 #include "engine/CMidiPorts.h"
 #include "engine/CVirtualMidiPorts.h"
@@ -23,6 +22,7 @@
 #include "engine/SwTarget.h"
 #include "engine/SwamCCFixed.h"
 #include "engine/SwamProgramChange.h"
+#include "ui/SwFCBLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -28,6 +28,7 @@ EPC_Choice::EPC_Choice (const juce::String& name, int id)
     : EditorProperty (id),
       juce::ChoicePropertyComponent (name)
 {
+    publishId (*this);
 }
 
 EPC_Choice::~EPC_Choice() = default;

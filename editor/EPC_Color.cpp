@@ -9,6 +9,7 @@ EPC_Color::EPC_Color (const juce::String& name, int id, CColorsSetOwner& owner, 
     : EditorProperty (id),
       CColorPropertyComponent (name, &owner, &colourSet)
 {
+    publishId (*this);
 }
 
 EPC_Color::~EPC_Color() = default;

@@ -21,6 +21,7 @@ EPC_Text::EPC_Text (const juce::String& name, int maxChars, const juce::String& 
     : EditorProperty (id),
       CTextPropertyComponent (name, maxChars, allowedChars, height != singleLine)
 {
+    publishId (*this);
     if (height != singleLine)
     {
         setPreferredHeight (height);

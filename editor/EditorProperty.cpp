@@ -3,10 +3,11 @@
 #include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
+#include "ui/SwLookAndFeel.h"
 
-bool EditorProperty::isNavigationId (int id)
+void EditorProperty::publishId (juce::Component& row) const
 {
-    return (id >= navigationActivation && id <= navigationPrevious) || id == navigationColour;
+    row.getProperties().set (SwLookAndFeel::propertyIdKey, propertyId);
 }
 
 int EditorProperty::getNavigationFunction (int id)

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace juce
+{
+class Component;
+}
+
 class SwAction;
 class SwControlCfg;
 class SwControlState;
@@ -11,8 +16,8 @@ class SwEditor;
 class SwPatch;
 
 /** The common base of the editor's property rows: the id of the field a row edits.
-    A row derives from it and from a juce::PropertyComponent; the look-and-feel finds the id
-    through a cross-cast from the PropertyComponent. Rows are deleted through their
+    A row derives from it and from a juce::PropertyComponent, and publishes its id among the
+    component's properties, where the look-and-feel reads it. Rows are deleted through their
     PropertyComponent, never through this base.
 
     A row keeps no pointer to what it edits: each read and write asks the editor for its
@@ -25,10 +30,6 @@ public:
 
     /** 1 to 53, one per editable field. */
     const int propertyId;
-
-    /** Whether the id names one of the navigation set-up's rows, which work on the engine
-        alone. */
-    static bool isNavigationId (int id);
 
     /** The navigation function a navigation footswitch row serves: 44 activation (1),
         45 go up (2), 46 go backward (3), 47 go forward (4), 48 next patch (6), 49 previous
@@ -47,6 +48,10 @@ public:
 
 protected:
     ~EditorProperty() = default;
+
+    /** Called by each row's constructor, once its component exists: the look-and-feel draws
+        the row's label by this id. */
+    void publishId (juce::Component& row) const;
 
     /** The editor that exists, or null. */
     static SwEditor* findEditor();

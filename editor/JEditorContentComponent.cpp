@@ -1,10 +1,10 @@
 #include "editor/JEditorContentComponent.h"
 
-#include "app/SwLookAndFeel.h"
 #include "editor/JEditorActions.h"
 #include "editor/JEditorControls.h"
 #include "editor/JEditorPatches.h"
 #include "editor/JEditorStates.h"
+#include "ui/SwLookAndFeel.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "editor/JEditorPanel.h"
 
-#include "app/SwLookAndFeel.h"
-#include "app/SwResources.h"
 #include "editor/SwEditor.h"
+#include "ui/SwLookAndFeel.h"
+#include "ui/SwResources.h"
 
 const char* const JEditorPanel::newText = "new";
 const char* const JEditorPanel::duplicateText = "duplicate";

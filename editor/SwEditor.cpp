@@ -1,6 +1,5 @@
 #include "editor/SwEditor.h"
 
-#include "app/SwLookAndFeel.h"
 #include "editor/EditorProperty.h"
 #include "editor/JEditorContentComponent.h"
 #include "editor/SwEditorList.h"
@@ -10,6 +9,7 @@
 #include "engine/SwControlState.h"
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
+#include "ui/SwLookAndFeel.h"
 
 // The editor singleton: its run, the selection chain, the rows of the lists and the limits.
 // Property panels and buttons, clipboards and commands live in the other SwEditor*.cpp files.

@@ -1,6 +1,5 @@
 #include "editor/SwEditor.h"
 
-#include "app/SwLookAndFeel.h"
 #include "editor/SwEditorList.h"
 #include "engine/SwAction.h"
 #include "engine/SwControlCfg.h"
@@ -21,6 +20,7 @@
 #include "engine/SwamSysExContinuos.h"
 #include "engine/SwamSysExFixed.h"
 #include "framework/CUserQuestions.h"
+#include "ui/SwLookAndFeel.h"
 
 // The commands of the panels' buttons that make, duplicate, clear, move and swap patches,
 // controls, states and actions, and the two tests. Each checks its own preconditions, so a

@@ -1,7 +1,7 @@
 #include "editor/SwEditorList.h"
 
-#include "app/SwLookAndFeel.h"
 #include "editor/SwEditor.h"
+#include "ui/SwLookAndFeel.h"
 
 const char* const SwEditorList::componentName = "SwEditorList";
 

@@ -1,6 +1,6 @@
 #include "editor/SwPropertyPanel.h"
 
-#include "app/SwLookAndFeel.h"
+#include "ui/SwLookAndFeel.h"
 
 void SwPropertyPanel::paint (juce::Graphics& g)
 {

@@ -62,4 +62,11 @@ struct SwPropertyIds
     static constexpr int lastChoiceId = navigationPrevious;
     static constexpr int firstColourId = patchColour;
     static constexpr int lastColourId = navigationColour;
+
+    /** Whether the id names one of the navigation set-up's rows, which work on the engine
+        alone (the preferences' navigation page shows them). */
+    static constexpr bool isNavigationId (int id)
+    {
+        return (id >= navigationActivation && id <= navigationPrevious) || id == navigationColour;
+    }
 };

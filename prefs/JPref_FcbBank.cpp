@@ -1,11 +1,11 @@
 #include "prefs/JPref_FcbBank.h"
 
-#include "app/SwLookAndFeel.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "engine/SwFcb1010.h"
 #include "prefs/SwPrefsDlg.h"
 #include "prefs/SwPrefsHelp.h"
+#include "ui/SwLookAndFeel.h"
 
 const char* const JPref_FcbBank::bankItemPrefix = "bank #";
 const char* const JPref_FcbBank::allBanksItem = "all banks";

@@ -1,15 +1,15 @@
 #include "prefs/JPref_MidiInput.h"
 
-#include "app/JButtonsPanel.h"
-#include "app/SwFCBLookAndFeel.h"
-#include "app/JSlidersPanel.h"
-#include "app/SwLookAndFeel.h"
 #include "engine/CMidiPorts.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "prefs/SwPrefsDlg.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/JSlidersPanel.h"
+#include "ui/SwFCBLookAndFeel.h"
+#include "ui/SwLookAndFeel.h"
 
 // The page itself: its children, layout, connections and the state its controls show.
 

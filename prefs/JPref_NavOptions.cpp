@@ -1,12 +1,12 @@
 #include "prefs/JPref_NavOptions.h"
 
-#include "app/SwLookAndFeel.h"
 #include "editor/EPC_Choice.h"
 #include "editor/EPC_Color.h"
 #include "editor/EditorProperty.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "prefs/SwPrefsHelp.h"
+#include "ui/SwLookAndFeel.h"
 
 JPref_NavOptions* JPref_NavOptions::instance = nullptr;
 

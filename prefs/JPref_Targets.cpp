@@ -1,9 +1,9 @@
 #include "prefs/JPref_Targets.h"
 
-#include "app/SwLookAndFeel.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "prefs/SwTargetsTable.h"
+#include "ui/SwLookAndFeel.h"
 
 const char* const JPref_Targets::newText = "new";
 const char* const JPref_Targets::deleteText = "delete";

@@ -1,13 +1,13 @@
 #include "prefs/SwPrefsDlg.h"
 
-#include "app/SwFCBLookAndFeel.h"
-#include "app/SwLookAndFeel.h"
-#include "app/SwResources.h"
 #include "engine/SwEngineView.h"
 #include "prefs/JPref_FcbBank.h"
 #include "prefs/JPref_MidiInput.h"
 #include "prefs/JPref_NavOptions.h"
 #include "prefs/JPref_Targets.h"
+#include "ui/SwFCBLookAndFeel.h"
+#include "ui/SwLookAndFeel.h"
+#include "ui/SwResources.h"
 
 SwPrefsDlg* SwPrefsDlg::instance = nullptr;
 juce::String SwPrefsDlg::windowState;

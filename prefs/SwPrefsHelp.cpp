@@ -1,7 +1,16 @@
 #include "prefs/SwPrefsHelp.h"
 
-#include "app/SwApplication.h"
-#include "app/SwLookAndFeel.h"
+#include "ui/SwLookAndFeel.h"
+
+namespace
+{
+const juce::StringArray* helpTexts = nullptr;
+}
+
+void SwPrefsHelp::setHelpTexts (const juce::StringArray* texts)
+{
+    helpTexts = texts;
+}
 
 void SwPrefsHelp::setUpHelpText (juce::TextEditor& editor, int helpTextIndex)
 {
@@ -22,7 +31,5 @@ void SwPrefsHelp::setUpHelpText (juce::TextEditor& editor, int helpTextIndex)
 
 juce::String SwPrefsHelp::getHelpText (int helpTextIndex)
 {
-    if (auto* application = SwApplication::getInstance())
-        return application->getHelpText (helpTextIndex);
-    return {};
+    return helpTexts != nullptr ? (*helpTexts)[helpTextIndex] : juce::String();
 }

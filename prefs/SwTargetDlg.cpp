@@ -1,12 +1,12 @@
 #include "prefs/SwTargetDlg.h"
 
-#include "app/SwLookAndFeel.h"
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
 #include "engine/SwTarget.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
 #include "prefs/SwPrefsDlg.h"
+#include "ui/SwLookAndFeel.h"
 
 const char* const SwTargetDlg::nameField = "name:";
 const char* const SwTargetDlg::deviceField = "output device:";

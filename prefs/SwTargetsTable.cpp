@@ -1,10 +1,10 @@
 #include "prefs/SwTargetsTable.h"
 
-#include "app/SwLookAndFeel.h"
 #include "engine/SwEngine.h"
 #include "engine/SwTarget.h"
 #include "prefs/JPref_Targets.h"
 #include "prefs/SwTargetDlg.h"
+#include "ui/SwLookAndFeel.h"
 
 const char* const SwTargetsTable::componentName = "SwTargetsTable";
 const char* const SwTargetsTable::availableText = "Y";

@@ -1,12 +1,12 @@
 #include "engine/EngineFixtures.h"
 
 #include "app/JContentComponent.h"
-#include "app/JSlidersPanel.h"
 #include "app/SwApplicationView.h"
 #include "app/SwPatchesList.h"
 #include "editor/SwEditor.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/ScriptedQuestions.h"
+#include "ui/JSlidersPanel.h"
 
 // The engine with the application's view installed, as it runs under the windows.
 

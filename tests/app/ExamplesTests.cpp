@@ -1,6 +1,5 @@
 #include "app/AppTestSupport.h"
 
-#include "app/SwResources.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
 #include "engine/SwaGoTo.h"
@@ -10,6 +9,7 @@
 #include "engine/SwamSysExFixed.h"
 #include "framework/JAboutComponent.h"
 #include "support/ModalDriver.h"
+#include "ui/SwResources.h"
 
 #include <set>
 

@@ -2,15 +2,15 @@
 
 #include "app/AppTestSupport.h"
 
-#include "app/JButtonsPanel.h"
 #include "app/JContentComponent.h"
-#include "app/JSlidersPanel.h"
-#include "app/SwButton.h"
 #include "app/SwPatchesList.h"
-#include "app/SwSlider.h"
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "framework/CStMenuLock.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/JSlidersPanel.h"
+#include "ui/SwButton.h"
+#include "ui/SwSlider.h"
 
 // The main window and its content: layout, the pedalboard background, the editing frame,
 // the title, the size limits and dropped documents.

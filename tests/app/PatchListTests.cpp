@@ -1,9 +1,9 @@
 #include "app/WindowTestSupport.h"
 
 #include "app/JContentComponent.h"
-#include "app/SwLookAndFeel.h"
 #include "app/SwPatchesList.h"
 #include "editor/SwEditor.h"
+#include "ui/SwLookAndFeel.h"
 
 // The patch list: its rows, what selecting and clicking does, the double click, and the one
 // list of the main window.

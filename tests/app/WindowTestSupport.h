@@ -3,7 +3,7 @@
 #include "engine/EngineTestHelpers.h"
 
 #include "app/SwApplicationView.h"
-#include "app/SwFCBLookAndFeel.h"
+#include "ui/SwFCBLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/SwApplicationView.h"
-#include "app/SwLookAndFeel.h"
 #include "editor/EPC_Choice.h"
 #include "editor/EPC_Color.h"
 #include "editor/EPC_Text.h"
@@ -20,6 +19,7 @@
 #include "engine/SwPatch.h"
 #include "support/EngineRig.h"
 #include "support/ScriptedQuestions.h"
+#include "ui/SwLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "prefs/PrefsTestSupport.h"
 
 #include "app/AppTestSupport.h"
-#include "app/SwLookAndFeel.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CTempDialogWindow.h"
 #include "prefs/JPref_FcbBank.h"
@@ -10,6 +9,7 @@
 #include "prefs/JPref_Targets.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/ModalDriver.h"
+#include "ui/SwLookAndFeel.h"
 
 // The preferences dialog run for real in a window, its pages switched from the icon bar.
 

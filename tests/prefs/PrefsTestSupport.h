@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app/SwApplicationView.h"
-#include "app/SwFCBLookAndFeel.h"
 #include "engine/SwControlCfg.h"
+#include "engine/SwFcb1010.h"
 #include "engine/SwPatch.h"
 #include "prefs/JPref_MidiInput.h"
-#include "engine/SwFcb1010.h"
 #include "prefs/SwFcbDump.h"
 #include "support/EngineRig.h"
 #include "support/GuiTestUtils.h"
 #include "support/ScriptedQuestions.h"
+#include "ui/SwFCBLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "prefs/PrefsTestSupport.h"
 
-#include "app/SwLookAndFeel.h"
 #include "engine/EngineTestHelpers.h"
 #include "prefs/JPref_FcbBank.h"
 #include "prefs/SwPrefsDlg.h"
+#include "ui/SwLookAndFeel.h"
 
 // The reference-bank page, inside a dialog whose pages exist but which is not running.
 

@@ -1,6 +1,5 @@
 #include "prefs/PrefsTestSupport.h"
 
-#include "app/SwLookAndFeel.h"
 #include "engine/EngineTestHelpers.h"
 #include "engine/SwTarget.h"
 #include "engine/SwaMidi.h"
@@ -9,6 +8,7 @@
 #include "prefs/SwTargetDlg.h"
 #include "prefs/SwTargetsTable.h"
 #include "support/ModalDriver.h"
+#include "ui/SwLookAndFeel.h"
 
 // The target dialog run for real, its fields filled and its buttons clicked from inside the run.
 

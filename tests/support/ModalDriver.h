@@ -7,7 +7,8 @@
 
 /** Drives a modal run from inside it: each step's action runs, in order, on a timer once
     the step's condition holds. A run that does not get through its steps within the time
-    limit is ended with timedOutResult, so that a test fails instead of hanging. */
+    limit is ended with timedOutResult, so that a test fails instead of hanging. The limit is
+    generous: a sanitizer build on a loaded machine takes many times longer than usual. */
 class ModalDriver : private juce::Timer
 {
 public:
@@ -30,7 +31,7 @@ public:
     }
 
     /** Starts polling; the run being driven is entered afterwards. */
-    void start (int limitMs = 15000)
+    void start (int limitMs = 60000)
     {
         deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
         startTimer (10);

@@ -1,11 +1,11 @@
-#include "app/JButtonsPanel.h"
+#include "ui/JButtonsPanel.h"
 
-#include "app/SwButton.h"
-#include "app/SwFCBLookAndFeel.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "ui/SwButton.h"
+#include "ui/SwFCBLookAndFeel.h"
 
 const char* const JButtonsPanel::newButtonText = "new button";
 

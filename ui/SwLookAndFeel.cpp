@@ -1,6 +1,6 @@
-#include "app/SwLookAndFeel.h"
+#include "ui/SwLookAndFeel.h"
 
-#include "editor/EditorProperty.h"
+#include "engine/SwPropertyIds.h"
 
 SwLookAndFeel* SwLookAndFeel::instance = nullptr;
 
@@ -18,23 +18,23 @@ const juce::Colour SwLookAndFeel::paletteLearnt (0xFFFFFFFF);
 const juce::Colour SwLookAndFeel::paletteNotLearnt (0x44FFFFFF);
 const juce::Colour SwLookAndFeel::paletteTableSelection (0xFF00FF00);
 
+const juce::Identifier SwLookAndFeel::propertyIdKey ("propertyId");
+
 const char* const SwLookAndFeel::columnCentredPrefix = "_C_";
 const char* const SwLookAndFeel::columnRightPrefix = "_R_";
 
 namespace
 {
-/** The property id of an editor row; 0 for rows of other kinds. */
+/** The property id a row published; 0 for rows of other kinds. */
 int propertyIdOf (const juce::PropertyComponent& row)
 {
-    if (auto* property = dynamic_cast<const EditorProperty*> (&row))
-        return property->propertyId;
-    return 0;
+    return (int) row.getProperties().getWithDefault (SwLookAndFeel::propertyIdKey, 0);
 }
 
 /** The navigation page's rows, drawn here in the page's own style. */
 bool isNavigationRow (int id)
 {
-    return (id >= 44 && id <= 49) || id == 53;
+    return SwPropertyIds::isNavigationId (id);
 }
 
 /** Width of the label area of the editor's rows by property id; 0 for ids handled elsewhere. */

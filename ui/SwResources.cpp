@@ -1,4 +1,4 @@
-#include "app/SwResources.h"
+#include "ui/SwResources.h"
 
 #include "SwBinaryData.h"
 

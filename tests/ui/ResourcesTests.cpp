@@ -1,5 +1,5 @@
-#include "app/SwResources.h"
 #include "support/GuiTestUtils.h"
+#include "ui/SwResources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SwButton.h"
+#include "ui/SwButton.h"
 
 #include "engine/SwEngine.h"
 

@@ -1,10 +1,10 @@
-#include "app/JSlidersPanel.h"
+#include "ui/JSlidersPanel.h"
 
-#include "app/SwFCBLookAndFeel.h"
-#include "app/SwSlider.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "ui/SwFCBLookAndFeel.h"
+#include "ui/SwSlider.h"
 
 const char* const JSlidersPanel::nameLabelText = "Control name";
 const char* const JSlidersPanel::targetLabelText = "Target";

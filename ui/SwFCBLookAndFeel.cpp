@@ -1,6 +1,6 @@
-#include "app/SwFCBLookAndFeel.h"
+#include "ui/SwFCBLookAndFeel.h"
 
-#include "app/SwButton.h"
+#include "ui/SwButton.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/SwSlider.h"
+#include "ui/SwSlider.h"
 
 SwSlider::SwSlider (const juce::String& name)
     : juce::Slider (name)

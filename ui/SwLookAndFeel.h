@@ -48,6 +48,10 @@ public:
 
     void fillDialogBackground (juce::Graphics& g) override;
 
+    /** The property a row of the document's fields publishes its property id under; the
+        label width and the navigation page's style are chosen by it. */
+    static const juce::Identifier propertyIdKey;
+
     /** The prefixes of table column names that set their alignment ("_L_name"). */
     static const char* const columnCentredPrefix;
     static const char* const columnRightPrefix;

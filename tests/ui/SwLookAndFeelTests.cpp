@@ -1,6 +1,6 @@
-#include "app/SwLookAndFeel.h"
 #include "editor/EditorProperty.h"
 #include "support/GuiTestUtils.h"
+#include "ui/SwLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,15 @@ using GuiTest::render;
 
 namespace
 {
-/** A property row with an id, as the editor's rows are. */
+/** A property row with an id, which it publishes as the editor's rows do. */
 class IdRow : public juce::PropertyComponent,
               public EditorProperty
 {
 public:
-    IdRow (int id, const juce::String& name = "row") : juce::PropertyComponent (name), EditorProperty (id) {}
+    IdRow (int id, const juce::String& name = "row") : juce::PropertyComponent (name), EditorProperty (id)
+    {
+        publishId (*this);
+    }
     void refresh() override {}
 };
 

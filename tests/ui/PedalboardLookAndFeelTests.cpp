@@ -1,7 +1,7 @@
 #include "app/WindowTestSupport.h"
 
-#include "app/SwButton.h"
-#include "app/SwSlider.h"
+#include "ui/SwButton.h"
+#include "ui/SwSlider.h"
 
 // The pedalboard look-and-feel: the footswitch buttons' text areas and drawing, the pedal
 // sliders' thumb and outline, and the background painters.

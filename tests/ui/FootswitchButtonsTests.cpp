@@ -1,8 +1,8 @@
 #include "app/WindowTestSupport.h"
 
-#include "app/JButtonsPanel.h"
 #include "app/JContentComponent.h"
-#include "app/SwButton.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/SwButton.h"
 
 // The footswitch buttons: what a button shows of its control, footswitch events from the
 // pedalboard, and clicks.

@@ -1,7 +1,7 @@
 #include "app/WindowTestSupport.h"
 
-#include "app/JSlidersPanel.h"
-#include "app/SwSlider.h"
+#include "ui/JSlidersPanel.h"
+#include "ui/SwSlider.h"
 
 // The pedal sliders: soft takeover, the way pedal messages reach the engine, mutes, the bar
 // and its stripes.
