@@ -94,8 +94,11 @@ public:
 
     static constexpr int pendingOpenCheckMs = 100;
 
-private:
+protected:
+    /** Opens a pending document once nothing modal is open (checked every pendingOpenCheckMs). */
     void timerCallback() override;
+
+private:
 
     void openWhenNoModalIsOpen (const juce::File& file);
     void openNow (const juce::File& file);

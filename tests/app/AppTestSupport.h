@@ -32,9 +32,18 @@ public:
 
     bool quitRequested = false;
 
+    /** How often the check for a pending document has run. */
+    int pendingOpenChecks = 0;
+
 protected:
     juce::File getSettingsFolder() override { return settingsFolder; }
     void quitEventLoop() override { quitRequested = true; }
+
+    void timerCallback() override
+    {
+        ++pendingOpenChecks;
+        SwApplication::timerCallback();
+    }
 
 private:
     juce::File settingsFolder;

@@ -127,7 +127,7 @@ TEST_F (Commands, EnablingFollowsTheMenuLockTheDocumentAndTheWindow)
     // A minimised window can be neither minimised nor zoomed.
     auto* window = app->getMainWindow();
     window->setMinimised (true);
-    if (! miditest::pumpUntil ([&] { return window->isMinimised(); }, 3000))
+    if (! testsupport::pumpUntil ([&] { return window->isMinimised(); }, 3000))
         GTEST_SKIP() << "the display has no window manager that minimises windows";
     EXPECT_FALSE (isActive (SwApplication::minimizeCommand));
     EXPECT_FALSE (isActive (SwApplication::zoomCommand));

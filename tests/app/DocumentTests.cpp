@@ -260,14 +260,15 @@ TEST_F (DocumentCommands, ADocumentHandedOverWhileADialogIsOpenWaitsUntilItClose
     const auto liveSet = writeDocument ("live set.slw", { "A", "B" });
 
     {
+        // The check for it runs and finds the dialog still open.
         CStMenuLock dialog;
         app->openDocument (liveSet.getFullPathName());
-        miditest::pumpUntil ([] { return false; }, 300);
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return app->pendingOpenChecks >= 1; }));
         EXPECT_EQ (patchNames(), juce::StringArray ("Untitled"));
         EXPECT_EQ (questions.kinds(), "");
     }
 
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
     EXPECT_EQ (patchNames(), juce::StringArray ({ "A", "B" }));
 }
 
@@ -277,7 +278,7 @@ TEST_F (DocumentCommands, ADocumentNamedOnTheCommandLineOpensOnceTheProgramRuns)
     start (liveSet.getFullPathName().quoted());
 
     EXPECT_EQ (document().getDocumentTitle(), "Untitled"); // not during start-up
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
     EXPECT_EQ (patchNames(), juce::StringArray ({ "A", "B" }));
 
     // Handed over later by the system, with the question for the changed document first.

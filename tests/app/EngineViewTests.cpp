@@ -1,8 +1,8 @@
 #include "engine/EngineFixtures.h"
 
 #include "app/JContentComponent.h"
-#include "app/SwApplicationView.h"
 #include "app/SwPatchesList.h"
+#include "app/WindowTestSupport.h"
 #include "editor/SwEditor.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/ScriptedQuestions.h"
@@ -11,19 +11,10 @@
 // The engine with the application's view installed, as it runs under the windows.
 
 using namespace enginetest;
+using windowtest::InstalledAppView;
 
 namespace
 {
-/** The application's view, installed for the fixture's lifetime as at start-up. */
-class InstalledAppView
-{
-public:
-    InstalledAppView() { SwEngineView::set (&view); }
-    ~InstalledAppView() { SwEngineView::set (nullptr); }
-
-    SwApplicationView view;
-};
-
 /** The main window's patch list, made before the engine as at start-up. */
 struct MainWindowSurroundings
 {
@@ -46,13 +37,13 @@ TEST_F (DispatchRig, WithAWindowEventsGoThroughItsPanels)
     // The slider's notification comes later, on the message thread.
     rig.clearSent();
     rig.play (juce::MidiMessage::controllerEvent (1, 1, 100));
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return rig.sentBytes() == "B0 07 64"; }, 2000)) << rig.sentBytes();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return rig.sentBytes() == "B0 07 64"; }, 2000)) << rig.sentBytes();
 
     // A slider gone before its notification arrives is not reached, and neither is the engine.
     rig.clearSent();
     content->getSlidersPanel()->pedalEvent (11, 20);
     content.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (rig.sentBytes(), "");
 }
 

@@ -103,7 +103,7 @@ TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTi
     window.setVisible (true);
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    miditest::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 3000);
+    testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 3000);
     const auto frameIfKnown = peer->getFrameSizeIfPresent();
     const auto frame = frameIfKnown ? *frameIfKnown : juce::BorderSize<int>();
 
@@ -169,14 +169,14 @@ TEST_F (MainWindow, ADroppedDocumentOpensOnceTheDropHasReturned)
     window.filesDropped ({ "/tmp/sets/next.slw" }, 10, 10);
     EXPECT_TRUE (window.opened.isEmpty());
 
-    ASSERT_TRUE (flushMessages());
+    ASSERT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (window.opened, juce::StringArray ({ "/tmp/sets/next.slw" }));
 
     // A window gone before the drop's turn opens nothing.
     auto gone = std::make_unique<TestWindow>();
     gone->filesDropped ({ "/tmp/sets/late.slw" }, 10, 10);
     gone.reset();
-    EXPECT_TRUE (flushMessages());
+    EXPECT_TRUE (testsupport::flushMessages());
 }
 
 namespace
@@ -207,7 +207,7 @@ TEST_F (ApplicationWindow, ADroppedDocumentAsksToSaveTheChangedOneOnlyAfterTheDr
     EXPECT_EQ (questions.kinds(), ""); // nothing modal inside the drop
     EXPECT_EQ (patchNames(), juce::StringArray ("Untitled"));
 
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return document().getDocumentTitle() == "live set"; }));
     EXPECT_EQ (questions.kinds(), "saveChanges");
     EXPECT_EQ (patchNames(), juce::StringArray ({ "A", "B" }));
     EXPECT_EQ (window().getName(), "Solewise - live set");

@@ -3,12 +3,10 @@
 #include "engine/EngineTestHelpers.h"
 
 #include "app/SwApplicationView.h"
+#include "support/MessageLoop.h"
 #include "ui/SwFCBLookAndFeel.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <memory>
 
 namespace windowtest
 {
@@ -19,15 +17,6 @@ inline juce::Image render (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, false);
     return image;
-}
-
-/** Runs the message loop until everything posted before the call has been handled: a marker
-    posted last runs last. False when it did not come within the time. */
-inline bool flushMessages (int timeoutMs = 5000)
-{
-    auto done = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
-    return miditest::pumpUntil ([done] { return done->load(); }, timeoutMs);
 }
 
 /** True when the two colours differ by at most the tolerance in every channel. */

@@ -619,6 +619,7 @@ TEST_F (FileFormatTest, VersionOneBuildsItsTargetsFromTheActions)
     EXPECT_FALSE (control->stateAffectsActions);
 
     // Missing conditions read as state 0 in a version-1 document.
+    ASSERT_EQ (3u, control->getOwnStates()[0]->actions.size());
     for (auto* action : control->getOwnStates()[0]->actions)
         for (int footswitch = 1; footswitch <= 10; ++footswitch)
             EXPECT_EQ (0, action->getFootswitchCondition (footswitch));

@@ -265,8 +265,8 @@ TEST_F (EditorPanels, ARebuildPendingWhenTheEditorGoesNeverRuns)
     ASSERT_TRUE (editor.isUpdatePending());
     SwEditor::deleteInstance();
 
-    // The message loop delivers whatever is queued; nothing may reach the deleted editor.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // Whatever was queued is delivered; nothing may reach the deleted editor.
+    ASSERT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (SwEditor::getInstance (false), nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "support/MessageLoop.h"
+
 // A run of the editor: where the engine stands while it runs and after it closes.
 
 using namespace edtest;
@@ -188,9 +190,12 @@ TEST_F (EditorRun, ListsAndRowsNeverMakeAnEditor)
     EXPECT_EQ (list.getNumRows(), 0);
     list.selectRow (0);
 
+    // The click arrives later; its own handler is called after the panel's.
     JEditorContentComponent loose;
+    int clicks = 0;
+    loose.patchesPanel->newButton->onClick = [&clicks] { ++clicks; };
     loose.patchesPanel->newButton->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (testsupport::pumpUntil ([&clicks] { return clicks == 1; }));
 
     EXPECT_EQ (SwEditor::getInstance (false), nullptr);
 }

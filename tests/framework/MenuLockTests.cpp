@@ -60,14 +60,11 @@ protected:
         manager.removeListener (&counter);
     }
 
-    /** A message posted now is handled after any refresh already triggered: true when one
-        came before it. */
+    /** Lets every message already posted be handled: true when a refresh came among them. */
     bool refreshWasTriggered()
     {
         const int before = counter.refreshes;
-        bool markerArrived = false;
-        juce::MessageManager::callAsync ([&] { markerArrived = true; });
-        pumpUntil ([&] { return markerArrived; });
+        EXPECT_TRUE (testsupport::flushMessages());
         return counter.refreshes > before;
     }
 
@@ -75,7 +72,7 @@ protected:
     bool refreshArrives()
     {
         const int before = counter.refreshes;
-        return pumpUntil ([&] { return counter.refreshes > before; }, 2000);
+        return testsupport::pumpUntil ([&] { return counter.refreshes > before; }, 2000);
     }
 
     LockAwareTarget target;

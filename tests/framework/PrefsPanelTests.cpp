@@ -74,11 +74,8 @@ protected:
     {
         ClickCounter counter;
         button (name).addListener (&counter);
-        bool handled = false;
         button (name).triggerClick();
-        // Messages are handled in order: this one runs after the click's.
-        juce::MessageManager::callAsync ([&handled] { handled = true; });
-        EXPECT_TRUE (GuiTest::pumpUntil ([&] { return handled; }));
+        EXPECT_TRUE (testsupport::flushMessages());
         button (name).removeListener (&counter);
         lastClicks = counter.clicks;
     }

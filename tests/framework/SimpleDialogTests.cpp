@@ -271,7 +271,7 @@ TEST_F (SimpleDialogTest, LookUpsOfAbsentOrOtherElementsFindNothing)
     EXPECT_EQ (juce::String ("abc"), dialog.getText ("Name"));
 
     // The first item is selected with a notification that arrives later.
-    EXPECT_TRUE (pumpUntil ([&] { return dialog.changed.contains ("Port"); }, 2000));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return dialog.changed.contains ("Port"); }, 2000));
 }
 
 TEST_F (SimpleDialogTest, TheRootFillsItsBackgroundThroughTheFrameworksLookAndFeelOnly)

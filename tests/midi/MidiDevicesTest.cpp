@@ -407,7 +407,7 @@ TEST_F (MidiDevicesTest, ChangeMessageOnlyWhenSomethingOpenedOrClosed)
 
     ports->plugOutput ("Synth");
     devices->updateOutputs();
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return counter.changes == 1; }, 2000));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return counter.changes == 1; }, 2000));
 
     devices->removeChangeListener (&counter);
 }
@@ -416,7 +416,7 @@ TEST_F (MidiDevicesTest, RescanTimerPicksUpAPluggedDevice)
 {
     devices->addWantedOutput ("Synth");
     const auto id = ports->plugOutput ("Synth");
-    EXPECT_TRUE (miditest::pumpUntil ([&] { return ports->isOpen (id); }, CMidiDevices::rescanPeriodMs * 3));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return ports->isOpen (id); }, CMidiDevices::rescanPeriodMs * 3));
 }
 
 TEST_F (MidiDevicesTest, ReplacedBackEndIsTakenAtTheNextUpdate)

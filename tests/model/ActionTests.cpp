@@ -228,9 +228,9 @@ TEST_F (ActionRigTest, PedalControlChangeEndToEnd)
     cc->maxValue = 20;
 
     rig.play (juce::MidiMessage::controllerEvent (1, 1, 64)); // pedal 11 is learnt on controller 1
-    miditest::pumpUntil ([&] { return ! rig.sent().empty(); }, 2000);
+    testsupport::pumpUntil ([&] { return ! rig.sent().empty(); }, 2000);
     rig.play (juce::MidiMessage::controllerEvent (1, 1, 127));
-    miditest::pumpUntil ([&] { return rig.sent().size() >= 2; }, 2000);
+    testsupport::pumpUntil ([&] { return rig.sent().size() >= 2; }, 2000);
     EXPECT_EQ (sent(), "B2070F, B20714");
 
     auto* pressure = place (12, new SwamChannelPressure());

@@ -112,7 +112,7 @@ TEST (DumpEndToEnd, TheBoardAnswersTheRequestAndThePageGivesItsVerdict)
         page.startAutoLearning();
 
         // The verdict, or the time-out when the board never answered.
-        const bool verdict = GuiTest::pumpUntil ([&]
+        const bool verdict = testsupport::pumpUntil ([&]
         {
             return page.isDumpHeld() || prefstest::titles (questions).contains (JPref_MidiInput::timeOutTitle);
         }, 20000);

@@ -51,6 +51,7 @@ TEST_F (NavigationPage, RowsServeTheirFunctionsWithNextAndPreviousCrossed)
         { 49, 5, "footswitch for \"previous patch #\" action (-)" },
     };
 
+    ASSERT_EQ (JPref_NavOptions::numRows, (int) std::size (expected));
     for (int i = 0; i < JPref_NavOptions::numRows; ++i)
     {
         EXPECT_EQ (JPref_NavOptions::rows[i].propertyId, expected[i].id);

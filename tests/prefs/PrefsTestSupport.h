@@ -45,9 +45,7 @@ namespace prefstest
     combo boxes' asynchronous notifications and the pages' results among them. */
 inline bool settle()
 {
-    auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
-    return GuiTest::pumpUntil ([done] { return *done; });
+    return testsupport::flushMessages();
 }
 
 /** The titles of the boxes and choosers shown so far, in order. */

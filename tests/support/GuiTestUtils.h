@@ -1,10 +1,12 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-/** Helpers for tests of components and drawings: images to render into, and a bounded message loop. */
+/** Helpers for tests of components and drawings: images to render into and read. */
 namespace GuiTest
 {
 /** A transparent image of that size, handed to the drawing. */
@@ -64,14 +66,5 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
         && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
         && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance
         && std::abs ((int) a.getAlpha() - (int) b.getAlpha()) <= tolerance;
-}
-
-/** Runs the message loop until the condition holds or the time is up; the condition's result. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return condition();
 }
 } // namespace GuiTest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CVirtualMidiPorts.h"
+#include "support/MessageLoop.h"
 
 #include <functional>
 #include <mutex>
@@ -8,20 +9,6 @@
 
 namespace miditest
 {
-/** Runs the message loop in small slices until the condition holds or the time is up;
-    returns the condition's last value. Use on the message thread. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
-
 /** Installs a fresh in-process MIDI back end for its lifetime, then goes back to the default. */
 class ScopedVirtualMidiPorts
 {
@@ -76,7 +63,7 @@ public:
     /** Pumps the message loop until at least that many messages arrived. */
     bool waitForCount (size_t wanted, int timeoutMs = 5000) const
     {
-        return pumpUntil ([&] { return count() >= wanted; }, timeoutMs);
+        return testsupport::pumpUntil ([&] { return count() >= wanted; }, timeoutMs);
     }
 
 private:

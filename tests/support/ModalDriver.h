@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -81,19 +83,3 @@ private:
     juce::Component::SafePointer<juce::Component> driven;
     juce::uint32 deadline = 0;
 };
-
-/** Pumps the message loop until the condition holds or the time is up; true when it held. */
-inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}

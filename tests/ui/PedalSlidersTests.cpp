@@ -36,7 +36,7 @@ protected:
     {
         rig.clearSent();
         panel.pedalEvent (11, value);
-        EXPECT_TRUE (flushMessages());
+        EXPECT_TRUE (testsupport::flushMessages());
         return rig.sentBytes();
     }
 
@@ -108,7 +108,7 @@ TEST_F (SlidersPanel, ABurstOfPedalMessagesSendsTheLastValue)
         panel.pedalEvent (11, v);
     EXPECT_EQ (rig.sentBytes(), ""); // the engine hears of it later, on the message thread
 
-    EXPECT_TRUE (flushMessages());
+    EXPECT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (rig.sentBytes(), cc7 (100));
 }
 
@@ -124,8 +124,8 @@ TEST_F (SlidersPanel, APedalMessageOnTheInputThreadReachesTheEngineOnTheMessageT
         panel.pedalEvent (11, 64);
         done = true;
     });
-    ASSERT_TRUE (miditest::pumpUntil ([&] { return done.load(); }));
-    EXPECT_TRUE (flushMessages());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return done.load(); }));
+    EXPECT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (rig.sentBytes(), cc7 (64));
 }
 
@@ -243,7 +243,7 @@ TEST_F (SlidersPanel, NoControlLeavesADisabledSliderWithEmptyLabels)
 
     // A pedal message for no pedal is ignored.
     panel.pedalEvent (13, 50);
-    EXPECT_TRUE (flushMessages());
+    EXPECT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (slider (11).getValue(), 0.0);
     EXPECT_EQ (pedal12.getValue(), 0.0);
 }
