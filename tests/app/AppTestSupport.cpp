@@ -35,9 +35,14 @@ juce::String patchXml (const juce::String& name, const juce::String& items)
 
 juce::String footswitchXml (int id, const juce::String& action)
 {
-    return "<item id=\"" + juce::String (id) + "\" label1=\"\" label2=\"\" color=\"ffffffff\" init_state=\"0\" init_value=\"0\" "
-           "linked=\"0\" link_patch=\"0\" link_control=\"-1\" state_affects_actions=\"0\">"
-           "<state label=\"\" color=\"ffffffff\">" + action + "</state></item>";
+    return controlXml (id, {}, action);
+}
+
+juce::String controlXml (int id, const juce::String& label1, const juce::String& action, int initValue)
+{
+    return "<item id=\"" + juce::String (id) + "\" label1=\"" + label1 + "\" label2=\"\" color=\"ffffffff\" init_state=\"0\" "
+           "init_value=\"" + juce::String (initValue) + "\" linked=\"0\" link_patch=\"0\" link_control=\"-1\" "
+           "state_affects_actions=\"0\"><state label=\"\" color=\"ffffffff\">" + action + "</state></item>";
 }
 
 static juce::String actionBase()
@@ -56,5 +61,11 @@ juce::String goToXml (int patch)
 juce::String programChangeXml (const juce::String& target, int program)
 {
     return "<pc " + actionBase() + " target=\"" + target + "\" stage=\"1\" program=\"" + juce::String (program) + "\"/>";
+}
+
+juce::String controllerXml (const juce::String& target, int controller)
+{
+    return "<cc " + actionBase() + " target=\"" + target + "\" controller=\"" + juce::String (controller)
+           + "\" min_value=\"0\" max_value=\"127\"/>";
 }
 } // namespace apptest

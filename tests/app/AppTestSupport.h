@@ -19,9 +19,13 @@ juce::String documentXml (const juce::String& patches);
 juce::String patchXml (const juce::String& name, const juce::String& items = {});
 /** A footswitch with one state holding the action. */
 juce::String footswitchXml (int id, const juce::String& action);
+/** A footswitch or pedal with one state holding the action, its first label and its stored value. */
+juce::String controlXml (int id, const juce::String& label1, const juce::String& action, int initValue = 0);
 juce::String goToXml (int patch);
 /** A program change sent at the press. */
 juce::String programChangeXml (const juce::String& target, int program);
+/** A pedal's value sent as the controller. */
+juce::String controllerXml (const juce::String& target, int controller);
 
 /** The real application object, with its files in a folder of the test's own and a quit
     request recorded instead of ending the test's event loop. */

@@ -1,0 +1,258 @@
+#include "app/AppTestSupport.h"
+#include "app/WindowTestSupport.h"
+
+#include "app/JContentComponent.h"
+#include "app/SwPatchesList.h"
+#include "editor/SwEditor.h"
+#include "editor/SwEditorList.h"
+#include "framework/CTempDialogWindow.h"
+#include "support/MessageLoop.h"
+#include "support/ModalDriver.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/JSlidersPanel.h"
+#include "ui/SwButton.h"
+#include "ui/SwSlider.h"
+
+// The running application's main window as the user meets it: presses and pedal moves from
+// the pedalboard on its buttons and sliders, patch changes on its labels, keys pressed in it
+// and its menu bar.
+
+using namespace apptest;
+
+namespace
+{
+/** The application running with a virtual FCB1010 as its input and a synthesiser as the
+    document's one target, on a document of two patches:
+    "Verse": footswitch 1 "Alpha" sends program 5, footswitch 2 "Onward" goes to "Chorus",
+             pedal 11 "Volume" sends controller 7 and stores 100;
+    "Chorus": footswitch 1 "Beta" sends program 6, pedal 11 "Wah" sends controller 11. */
+class RunningWindow : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        fcbIn = ports->plugInput ("FCB1010");
+        synth = ports->plugOutput ("Synth");
+        start();
+
+        engine().setMidiInput ("FCB1010", channel);
+        ASSERT_TRUE (engine().isMidiInputOpen());
+
+        liveSet = writeFile ("live set.slw",
+                             documentXml (patchXml ("Verse", controlXml (1, "Alpha", programChangeXml ("Synth", 5))
+                                                                 + controlXml (2, "Onward", goToXml (1))
+                                                                 + controlXml (11, "Volume", controllerXml ("Synth", 7), 100))
+                                          + patchXml ("Chorus", controlXml (1, "Beta", programChangeXml ("Synth", 6))
+                                                                    + controlXml (11, "Wah", controllerXml ("Synth", 11)))));
+        app->openDocument (liveSet.getFullPathName());
+        ASSERT_EQ (document().getDocumentTitle(), "live set");
+        ASSERT_TRUE (window().isShowing());
+        ports->clearSent();
+    }
+
+    ~RunningWindow() override
+    {
+        stop();
+        SwEditor::windowState = {};
+        SwFCBLookAndFeel::deleteInstance();
+    }
+
+    SwWindow& window() const { return *app->getMainWindow(); }
+
+    /** What the window shows, reached through the window itself. */
+    JContentComponent& content() const
+    {
+        auto* shown = dynamic_cast<JContentComponent*> (window().getContentComponent());
+        EXPECT_NE (shown, nullptr);
+        return *shown;
+    }
+
+    SwButton& button (int id) const { return *content().getButtonsPanel()->getButton (id); }
+    SwSlider& slider (int id) const { return *content().getSlidersPanel()->getSlider (id); }
+    juce::String pedalName (int id) const { return content().getSlidersPanel()->getNameLabel (id)->getText(); }
+
+    // ---- the pedalboard, through its MIDI input ----------------------------------------------
+    void play (const juce::MidiMessage& message) { ports->play (fcbIn, message); }
+    void press (int id) { play (juce::MidiMessage::noteOn (channel, engine().getMidiCode (id), (juce::uint8) 127)); }
+    void release (int id) { play (juce::MidiMessage::noteOff (channel, engine().getMidiCode (id), (juce::uint8) 0)); }
+    void movePedal (int id, int value)
+    {
+        play (juce::MidiMessage::controllerEvent (channel, engine().getMidiCode (id) - SwEngine::pedalCodeOffset, value));
+    }
+
+    /** What the synthesiser received, as "B0 07 64, C0 05". */
+    juce::String sentBytes() const
+    {
+        juce::StringArray messages;
+        for (auto& m : ports->getSent (synth))
+            messages.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toUpperCase());
+        return messages.joinIntoString (", ");
+    }
+
+    // ---- the user, at the window -------------------------------------------------------------
+    /** A key pressed while the window is active: its peer hands it to the focused component,
+        and from there up to the window, as the system's key events are. */
+    bool pressKey (const juce::KeyPress& key)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (focused == nullptr || focused == &window() || window().isParentOf (focused))
+            << "the keyboard focus is outside the main window";
+        return window().getPeer()->handleKeyPress (key);
+    }
+
+    /** A click on a row of the window's patch list, as the mouse gives it. The clicks are a
+        second apart, so that no two make a double click. */
+    void clickRow (int row)
+    {
+        auto& list = *content().getPatchesList();
+        const auto at = window().getLocalPoint (&list, list.getRowPosition (row, true).getCentre()).toFloat();
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        auto* peer = window().getPeer();
+
+        clickTime += 1000;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, left, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, clickTime);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, clickTime + 5);
+    }
+
+    /** A document file's XML text, compressed or not. */
+    static juce::String textOf (const juce::File& f)
+    {
+        juce::MemoryBlock data;
+        f.loadFileAsData (data);
+        return SwDocumentFile::decodeDocumentData (data);
+    }
+
+    static constexpr int channel = 1;
+    juce::String fcbIn, synth;
+    juce::File liveSet;
+    juce::int64 clickTime = juce::Time::currentTimeMillis();
+};
+
+const auto ctrl = juce::ModifierKeys::commandModifier;
+} // namespace
+
+TEST_F (RunningWindow, APressShowsOnItsButtonWhileTheFootswitchIsHeld)
+{
+    press (1);
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return button (1).getState() == juce::Button::buttonDown; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return sentBytes() == "C0 05"; })) << sentBytes();
+    EXPECT_EQ (button (2).getState(), juce::Button::buttonNormal);
+
+    release (1);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return button (1).getState() == juce::Button::buttonNormal; }));
+}
+
+TEST_F (RunningWindow, APedalTakesNoEffectUntilItReachesItsStoredValue)
+{
+    // The pedal's stored value, 100, lies above the slider: a move below it shows on the
+    // slider but takes no effect.
+    auto& volume = slider (11);
+    ASSERT_EQ (volume.getShownValue(), 100);
+    ASSERT_GT (volume.getPickupDirection(), 0);
+
+    movePedal (11, 40);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return (int) volume.getValue() == 40; }));
+    ASSERT_TRUE (testsupport::flushMessages()); // the slider's notification has been handled
+    EXPECT_EQ (sentBytes(), "");
+    EXPECT_EQ (volume.getShownValue(), 100);
+    EXPECT_GT (volume.getPickupDirection(), 0);
+
+    // A move across it takes the pedal over: from then on it acts.
+    movePedal (11, 110);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return sentBytes() == "B0 07 6E"; })) << sentBytes();
+    EXPECT_EQ (volume.getShownValue(), 110);
+    EXPECT_EQ (volume.getPickupDirection(), 0);
+}
+
+TEST_F (RunningWindow, APatchChangeShowsItsLabelsWhicheverWayItComes)
+{
+    // What the window shows of footswitches 1 and 2 and pedal 11: footswitch 2 is there in
+    // "Verse" only.
+    const auto shown = [this]
+    {
+        return button (1).getButtonText() + " | " + (button (2).isEnabled() ? button (2).getButtonText() : "off")
+             + " | " + pedalName (11);
+    };
+    const juce::String verse = "Alpha | Onward | Volume", chorus = "Beta | off | Wah";
+
+    EXPECT_EQ (shown(), verse);
+
+    // A click in the list, one way and back.
+    clickRow (1);
+    ASSERT_EQ (engine().currentPatch, 1);
+    EXPECT_EQ (shown(), chorus);
+
+    clickRow (0);
+    ASSERT_EQ (engine().currentPatch, 0);
+    EXPECT_EQ (shown(), verse);
+
+    // A go-to on the pedalboard.
+    press (2);
+    release (2);
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return engine().currentPatch == 1; }));
+    EXPECT_EQ (shown(), chorus);
+
+    // In all-banks mode, the pedalboard's reply naming its bank.
+    engine().setReferenceBank (SwEngine::allBanks);
+    play (enginetest::bankReply (0));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return engine().currentPatch == 0; }));
+    EXPECT_EQ (shown(), verse);
+}
+
+TEST_F (RunningWindow, KeysPressedInTheWindowSaveOpenTheEditorAndQuit)
+{
+    // Ctrl+S: the changed document goes to its file, nothing asked.
+    engine().getPatch (0)->name = "Intro";
+    app->documentChanged();
+    EXPECT_TRUE (pressKey (juce::KeyPress ('s', ctrl, 0)));
+    EXPECT_FALSE (document().hasChangedSinceSaved());
+    EXPECT_TRUE (textOf (liveSet).contains ("<patch name=\"Intro\"")) << textOf (liveSet);
+
+    // Ctrl+K: the editor's window, on the current patch, until the user closes it.
+    juce::String editorTitle;
+    int patchRow = -1;
+    ModalDriver driver;
+    driver.when ([] {
+        auto* editor = SwEditor::getInstance (false);
+        return editor != nullptr && editor->getWindow() != nullptr && editor->getWindow()->isShowing();
+    }, [&] {
+        auto& editor = *SwEditor::getInstance (false);
+        editorTitle = editor.getWindow()->getName();
+        patchRow = editor.getList (SwEditor::patchesKind)->getSelectedRow();
+        editor.getWindow()->getPeer()->handleUserClosingWindow();
+    });
+    driver.start();
+    EXPECT_TRUE (pressKey (juce::KeyPress ('k', ctrl, 0)));
+    EXPECT_FALSE (driver.timedOut);
+    EXPECT_EQ (editorTitle, "Solewise Editor");
+    EXPECT_EQ (patchRow, 0);
+    EXPECT_EQ (SwEditor::getInstance (false), nullptr);
+
+    // Ctrl+Q: nothing is left unsaved, so the program quits without a question.
+    EXPECT_FALSE (app->quitRequested);
+    EXPECT_TRUE (pressKey (juce::KeyPress ('q', ctrl, 0)));
+    EXPECT_TRUE (app->quitRequested);
+    EXPECT_EQ (questions.kinds(), "");
+}
+
+TEST_F (RunningWindow, TheWindowShowsTheApplicationsMenuBarAboveThePedalboard)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*> (window().getMenuBarComponent());
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->getModel(), static_cast<juce::MenuBarModel*> (app.get()));
+    EXPECT_TRUE (bar->isShowing());
+    EXPECT_GT (bar->getHeight(), 0);
+    EXPECT_EQ (bar->getWidth(), content().getWidth());
+    EXPECT_LE (bar->getBottom(), content().getY());
+
+    auto& menus = *bar->getModel();
+    ASSERT_EQ (menus.getMenuBarNames(), juce::StringArray ({ "File", "Edit", "Window", "Help" }));
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto menu = menus.getMenuForIndex (i, menus.getMenuBarNames()[i]);
+        juce::PopupMenu::MenuItemIterator items (menu);
+        EXPECT_TRUE (items.next()) << "the menu " << menus.getMenuBarNames()[i] << " is empty";
+    }
+}
