@@ -260,8 +260,10 @@ void SwEngine::checkLinks (juce::uint16 firstPatch)
     {
         auto* patch = patches[p];
 
-        for (auto& [id, control] : patch->controls)
+        for (auto& [controlId, control] : patch->controls)
         {
+            const int id = controlId; // a lambda cannot capture a structured binding before C++20
+
             if (control->linked)
             {
                 if (! control->resolveLink())
