@@ -540,6 +540,20 @@ CXmlReader::AttributeScope::~AttributeScope()
     currentAttributeScope() = previous;
 }
 
+namespace
+{
+/** A key of the name in lower case: names with different keys differ ignoring case. */
+juce::uint64 lowerCaseKey (juce::String::CharPointerType name)
+{
+    juce::uint64 key = 14695981039346656037ull;
+
+    for (auto c = name.getAndAdvance(); c != 0; c = name.getAndAdvance())
+        key = (key ^ (juce::uint64) juce::CharacterFunctions::toLowerCase (c)) * 1099511628211ull;
+
+    return key;
+}
+} // namespace
+
 const juce::String* CXmlReader::AttributeScope::find (const juce::XmlElement& newElement, juce::StringRef name)
 {
     if (&newElement != element)
@@ -547,22 +561,33 @@ const juce::String* CXmlReader::AttributeScope::find (const juce::XmlElement& ne
         element = &newElement;
         attributes.clear();
         next = 0;
+        mayRepeatNames = false;
 
         const int count = newElement.getNumAttributes();
         for (int i = 0; i < count; ++i)
-            attributes.emplace_back (&newElement.getAttributeName (i), &newElement.getAttributeValue (i));
+        {
+            const auto& attributeName = newElement.getAttributeName (i);
+            const auto key = lowerCaseKey (attributeName.getCharPointer());
+
+            for (const auto& earlier : attributes)
+                mayRepeatNames = mayRepeatNames || earlier.key == key;
+
+            attributes.push_back ({ &attributeName, &newElement.getAttributeValue (i), key });
+        }
     }
 
+    const auto key = lowerCaseKey (name.text);
     const auto size = attributes.size();
+    const auto first = mayRepeatNames ? 0 : next;
 
     for (size_t step = 0; step < size; ++step)
     {
-        const auto at = (next + step) % size;
+        const auto at = (first + step) % size;
 
-        if (attributes[at].first->equalsIgnoreCase (name))
+        if (attributes[at].key == key && attributes[at].name->equalsIgnoreCase (name))
         {
             next = at + 1;
-            return attributes[at].second;
+            return attributes[at].value;
         }
     }
 

@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 /** Reading XML that comes from outside (documents, the preferences file, clipboards). JUCE's
@@ -38,8 +37,9 @@ public:
         instead of once for every attribute asked for (JUCE finds an attribute by its position
         only by walking the list up to it): the attributes of the element last asked about are
         kept in a table, where the next name is looked for first after the one found last, since
-        readers ask in the order the writer wrote. The elements asked about meanwhile must
-        outlive it, as the tree being read does. */
+        readers ask in the order the writer wrote. An element whose names may repeat in another
+        letter case is searched from its first attribute, so the first one is found as before.
+        The elements asked about meanwhile must outlive it, as the tree being read does. */
     class AttributeScope
     {
     public:
@@ -50,9 +50,17 @@ public:
         friend class CXmlReader;
         const juce::String* find (const juce::XmlElement& element, juce::StringRef name);
 
+        struct Attribute
+        {
+            const juce::String* name;
+            const juce::String* value;
+            juce::uint64 key; // of the name in lower case
+        };
+
         const juce::XmlElement* element = nullptr;
-        std::vector<std::pair<const juce::String*, const juce::String*>> attributes; // name, value
+        std::vector<Attribute> attributes;
         size_t next = 0;
+        bool mayRepeatNames = false;
         AttributeScope* const previous;
 
         JUCE_DECLARE_NON_COPYABLE (AttributeScope)

@@ -87,5 +87,12 @@ TEST (XmlReader, AttributesAreFoundInAnyOrderAndCaseWithinAnAttributeScope)
 
         EXPECT_EQ (CXmlReader::findAttribute (*one, "fourth"), nullptr);
         EXPECT_EQ (CXmlReader::findAttribute (*two, "second"), nullptr);
+
+        // A name given twice in different letter cases: the first is the one read.
+        const auto repeated = CXmlReader::parse ("<c stage=\"0\" Program=\"1\" value=\"5\" program=\"2\"/>");
+        ASSERT_NE (repeated, nullptr);
+        for (const char* name : { "stage", "value", "program", "PROGRAM" })
+            ASSERT_NE (CXmlReader::findAttribute (*repeated, name), nullptr) << name;
+        EXPECT_EQ (juce::String ("1"), *CXmlReader::findAttribute (*repeated, "program"));
     }
 }
