@@ -370,13 +370,6 @@ TEST_F (FileFormatTest, BytesThatTheParserReadsAsOtherCharactersAreRefused)
             }
         }
     }
-
-    // A surrogate written in UTF-8 is no UTF-8 character: each of its bytes reads as U+FFFD,
-    // which a save writes back as it is.
-    const auto surrogate = std::string (document).insert (namePosition, "\xed\xa0\x80");
-    ASSERT_TRUE (SwDocumentFile::loadFromData (juce::MemoryBlock (surrogate.data(), surrogate.size()), false).wasOk());
-    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 ("A\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")), engine().getPatch (0)->name);
-    EXPECT_TRUE (documentText().contains ("name=\"A&#65533;&#65533;&#65533;\""));
 }
 
 TEST_F (FileFormatTest, UnicodeTextReadsAsCharactersThatASavedDocumentHoldsAgain)

@@ -141,17 +141,21 @@ TEST_F (LoadProblemsTest, NoDataByteAbove7FReachesAnOutput)
 
 TEST_F (LoadProblemsTest, OneBadByteIsReplacedAndTheRestOfTheTextKeepsItsLetters)
 {
-    // "Café" in UTF-8, and a name with a byte of another encoding (é in Windows-1252).
-    auto text = document (patch ("CAFE") + patch ("BAD")).toStdString();
+    // "Café" in UTF-8, a name with a byte of another encoding (é in Windows-1252), and one
+    // with a surrogate written in UTF-8, which is no character either.
+    auto text = document (patch ("CAFE") + patch ("BAD") + patch ("HALF")).toStdString();
     text.replace (text.find ("CAFE"), 4, "Caf\xc3\xa9");
     text.replace (text.find ("BAD"), 3, "Bad\xe9");
+    text.replace (text.find ("HALF"), 4, "A\xed\xa0\x80");
 
     for (const auto& data : { bytesOf (text.c_str()), deflateBytes (text) })
     {
         ASSERT_TRUE (SwDocumentFile::loadFromData (data, false).wasOk());
-        ASSERT_EQ (2, engine().getNumPatches());
+        ASSERT_EQ (3, engine().getNumPatches());
         EXPECT_EQ (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")), engine().getPatch (0)->name);
         EXPECT_EQ (juce::String (juce::CharPointer_UTF8 ("Bad\xef\xbf\xbd")), engine().getPatch (1)->name);
+        EXPECT_EQ (juce::String (juce::CharPointer_UTF8 ("A\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")), engine().getPatch (2)->name);
+        EXPECT_TRUE (documentText().contains ("name=\"A&#65533;&#65533;&#65533;\"")) << "a save keeps what was read";
     }
 }
 
