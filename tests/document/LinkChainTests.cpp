@@ -34,14 +34,16 @@ using LinkChainTest = DocumentTest;
 
 TEST_F (LinkChainTest, ALongChainLoadsAndPlaysWithoutWalkingItAtEachPress)
 {
-    ASSERT_TRUE (loadText (chainDocument (SwEngine::maxPatches)).wasOk());
-    ASSERT_EQ (SwEngine::maxPatches - 1, (int) engine().currentPatch);
+    // A document can hold 32767 such patches; a few thousand show the difference as well.
+    constexpr int numPatches = 4000;
+    ASSERT_TRUE (loadText (chainDocument (numPatches)).wasOk());
+    ASSERT_EQ (numPatches - 1, (int) engine().currentPatch);
     EXPECT_EQ (engine().getPatch (0)->getControl (1), engine().getCurrentPatch()->getControl (1)->getEffectiveControl());
 
     // A walk of the whole chain at each press took milliseconds; a press takes microseconds.
     rig.clearSent();
     const auto start = std::chrono::steady_clock::now();
-    constexpr int presses = 50;
+    constexpr int presses = 2000;
 
     for (int i = 0; i < presses; ++i)
     {

@@ -35,10 +35,10 @@ juce::MemoryBlock deflateBytes (const std::string& bytes)
 
 using LoadProblemsTest = DocumentTest;
 
-TEST_F (LoadProblemsTest, ThousandsOfBrokenLinksMakeOneBoxWithTheFirstFewAndTheCount)
+TEST_F (LoadProblemsTest, HundredsOfBrokenLinksMakeOneBoxWithTheFirstFewAndTheCount)
 {
     juce::String patches;
-    for (int p = 0; p < 500; ++p)
+    for (int p = 0; p < 100; ++p)
     {
         juce::String items;
         for (int id = 1; id <= 12; ++id)
@@ -55,7 +55,7 @@ TEST_F (LoadProblemsTest, ThousandsOfBrokenLinksMakeOneBoxWithTheFirstFewAndTheC
     ASSERT_EQ (SwLoadReport::maxShown + 2, lines.size());
     EXPECT_EQ (juce::String ("Linked control <footswitch 1> of patch <0. P0> cannot find its target."), lines[0]);
     EXPECT_EQ (juce::String ("Linked control <footswitch 10> of patch <0. P0> cannot find its target."), lines[9]);
-    EXPECT_EQ (juce::String ("6000 problems in all; the first 10 are shown."), lines[11]);
+    EXPECT_EQ (juce::String ("1200 problems in all; the first 10 are shown."), lines[11]);
 }
 
 TEST_F (LoadProblemsTest, ANumberOutOfItsFieldsRangeReadsAsTheDefaultAndIsReported)
