@@ -67,13 +67,11 @@ bool SwAction::readXml (const juce::XmlElement& element, juce::uint16)
     const bool required = documentVersion >= 2;
     for (int footswitch = 1; footswitch <= numConditions; ++footswitch)
     {
-        auto& condition = conditions[footswitch - 1];
-        if (! SwXml::readUInt16 (element, getConditionAttribute (footswitch), condition))
-        {
-            if (required)
-                return false;
-            condition = 0;
-        }
+        int condition = 0;
+        if (! SwXml::readInt (element, getConditionAttribute (footswitch), conditionField, condition) && required)
+            return false;
+
+        conditions[footswitch - 1] = (juce::uint16) condition;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SwXml.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SwPatch;
@@ -49,6 +51,8 @@ public:
 
     static constexpr int numConditions = 10;
     static constexpr juce::uint16 anyState = 0xFFFF;
+    /** A condition: -1 any state (by default), else the index of a state. */
+    static constexpr SwXml::Field conditionField { -1, 255, -1 };
 
     static const char* const commentAttribute; // "comment"
 

@@ -5,6 +5,7 @@
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "engine/SwXml.h"
+#include "engine/SwaMidi.h"
 
 #include <algorithm>
 
@@ -31,28 +32,77 @@ const juce::Identifier SwControlCfg::linkControlAttributeId { linkControlAttribu
 const juce::Identifier SwControlCfg::stateAffectsActionsAttributeId { stateAffectsActionsAttribute };
 
 
-namespace
-{
-/** Follows the links to the first control that is not linked or has no target. A chain
-    that comes back to a control already passed (only a file can make one) acts as an
-    unresolved link: the control stands for itself. */
-template <typename Control>
-Control* followLinkChain (Control* start)
-{
-    std::vector<const SwControlCfg*> passed;
-    Control* control = start;
+juce::uint32 SwControlCfg::linkGeneration = 1;
 
-    while (control->linked && control->linkControl != nullptr)
+void SwControlCfg::linksChanged()
+{
+    ++linkGeneration;
+}
+
+bool SwControlCfg::hasKnownEnd() const
+{
+    return endGeneration == linkGeneration && endOfLinked == linked && endOfLinkControl == linkControl;
+}
+
+void SwControlCfg::keepEnd (const SwControlCfg* end, bool loops) const
+{
+    chainEnd = loops ? this : end;
+    chainLoops = loops;
+    endGeneration = linkGeneration;
+    endOfLinked = linked;
+    endOfLinkControl = linkControl;
+}
+
+const SwControlCfg* SwControlCfg::findChainEnd() const
+{
+    if (hasKnownEnd())
+        return chainEnd;
+
+    // Followed once for the whole chain, and kept by every control on it until a link changes:
+    // a chain can be as long as the document has patches, and a press must not walk it.
+    // A chain that comes back to a control already passed (only a file can make one) acts as
+    // an unresolved link: each control on the way stands for itself.
+    static juce::uint32 walks = 0;
+    const auto walk = ++walks;
+    std::vector<const SwControlCfg*> path { this };
+    walkMark = walk;
+
+    const SwControlCfg* end = this;
+    bool loops = false;
+
+    for (const auto* control = this;;)
     {
-        passed.push_back (control);
-        Control* next = control->linkControl;
-        if (std::find (passed.begin(), passed.end(), next) != passed.end())
-            return start;
+        if (! (control->linked && control->linkControl != nullptr))
+        {
+            end = control;
+            break;
+        }
+
+        const auto* next = control->linkControl;
+
+        if (next->hasKnownEnd())
+        {
+            loops = next->chainLoops;
+            end = next->chainEnd;
+            break;
+        }
+
+        if (next->walkMark == walk)
+        {
+            loops = true;
+            break;
+        }
+
+        next->walkMark = walk;
+        path.push_back (next);
         control = next;
     }
-    return control;
+
+    for (const auto* control : path)
+        control->keepEnd (end, loops);
+
+    return chainEnd;
 }
-} // namespace
 
 SwControlCfg::SwControlCfg() = default;
 
@@ -88,6 +138,7 @@ SwControlCfg& SwControlCfg::operator= (const SwControlCfg& other)
     linkControlId = other.linkControlId;
     linkPatch = other.linkPatch;
     linkControl = other.linkControl;
+    linksChanged();
 
     if (! states.empty() && currentState >= states.size())
         currentState = 0;
@@ -96,6 +147,7 @@ SwControlCfg& SwControlCfg::operator= (const SwControlCfg& other)
 
 SwControlCfg::~SwControlCfg()
 {
+    linksChanged();
     removeAllStates();
 }
 
@@ -176,12 +228,12 @@ const std::vector<SwControlState*>& SwControlCfg::getStates() const
 
 SwControlCfg* SwControlCfg::getEffectiveControl()
 {
-    return followLinkChain (this);
+    return const_cast<SwControlCfg*> (findChainEnd());
 }
 
 const SwControlCfg* SwControlCfg::getEffectiveControl() const
 {
-    return followLinkChain (this);
+    return findChainEnd();
 }
 
 const juce::String& SwControlCfg::getLabel1() const
@@ -312,6 +364,7 @@ void SwControlCfg::applyInitialState()
 
 void SwControlCfg::setLinked (bool shouldBeLinked)
 {
+    linksChanged();
     if (linked == shouldBeLinked)
         return;
 
@@ -357,6 +410,7 @@ void SwControlCfg::setLinked (bool shouldBeLinked)
 
 void SwControlCfg::setLinkPatch (int patchIndex)
 {
+    linksChanged();
     if (! linked)
         return;
 
@@ -386,6 +440,7 @@ void SwControlCfg::setLinkPatch (int patchIndex)
 
 void SwControlCfg::setLinkControl (int id)
 {
+    linksChanged();
     if (! linked)
         return;
 
@@ -395,6 +450,7 @@ void SwControlCfg::setLinkControl (int id)
 
 bool SwControlCfg::resolveLink()
 {
+    linksChanged();
     if (! linked)
         return true;
 
@@ -450,20 +506,21 @@ void SwControlCfg::writeXml (juce::XmlElement& item) const
 
 bool SwControlCfg::readXml (bool isFootswitch, const juce::XmlElement& item, juce::uint16 patchOffset)
 {
+    linksChanged();
     const bool oldNames = documentVersion == 1;
     const bool newRequirements = documentVersion >= 2;
 
     if (! SwXml::readText (item, oldNames ? oldLabel1Attribute : label1Attribute, label1)
         || ! SwXml::readText (item, oldNames ? oldLabel2Attribute : label2Attribute, label2)
         || ! SwXml::readColour (item, colourAttribute, colour)
-        || ! SwXml::readUInt8 (item, initStateAttribute, initState)
-        || ! SwXml::readUInt8 (item, initValueAttribute, initValue)
+        || ! SwXml::readUInt8 (item, initStateAttribute, SwXml::byteField, initState)
+        || ! SwXml::readUInt8 (item, initValueAttribute, SwaMidi::dataByteField, initValue)
         || ! SwXml::readBool (item, linkedAttribute, linked))
         return false;
 
     juce::uint16 storedPatch = 0;
-    if (! SwXml::readUInt16 (item, linkPatchAttribute, storedPatch)
-        || ! SwXml::readInt (item, linkControlAttribute, linkControlId))
+    if (! SwXml::readUInt16 (item, linkPatchAttribute, SwXml::wordField, storedPatch)
+        || ! SwXml::readInt (item, linkControlAttribute, linkControlField, linkControlId))
         return false;
 
     // 65535 names no patch, and stays so whatever the offset.

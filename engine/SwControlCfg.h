@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/SwPatch.h"
+#include "engine/SwXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
 
-class SwPatch;
 class SwControlState;
 
 /** One footswitch or pedal control of a patch: its states, or a link to a control of
@@ -34,9 +36,14 @@ public:
     const std::vector<SwControlState*>& getStates() const;
 
     /** The control at the end of the link chain. A chain that loops back acts as an
-        unresolved link: the control stands for itself. */
+        unresolved link: the control stands for itself. Found once after the links change,
+        not at every use. */
     SwControlCfg* getEffectiveControl();
     const SwControlCfg* getEffectiveControl() const;
+
+    /** Every control finds the end of its chain again at its next use. The link operations
+        and the reader call it; so must whatever sets the link fields directly. */
+    static void linksChanged();
 
     const juce::String& getLabel1() const;
     const juce::String& getLabel2() const;
@@ -71,6 +78,9 @@ public:
     bool readXml (bool isFootswitch, const juce::XmlElement& item, juce::uint16 patchOffset);
 
     static constexpr juce::uint32 defaultColour = 0xFFFFFFFF;
+
+    /** The id of the linked control, -1 when it cannot be found; 0 by default. */
+    static constexpr SwXml::Field linkControlField { -1, SwPatch::lastPedalId, 0 };
 
     /** A control cannot usefully hold more states than its 8-bit state index can name. */
     static constexpr int maxStates = 256;
@@ -113,4 +123,19 @@ public:
     int linkControlId = 0;
     SwPatch* linkPatch = nullptr;
     SwControlCfg* linkControl = nullptr;
+
+private:
+    const SwControlCfg* findChainEnd() const;
+    bool hasKnownEnd() const;
+    void keepEnd (const SwControlCfg* end, bool loops) const;
+
+    // The end of the chain as last found, valid while no link has changed since and this
+    // control's own link is the one it was found from.
+    static juce::uint32 linkGeneration;
+    mutable const SwControlCfg* chainEnd = nullptr;
+    mutable bool chainLoops = false;
+    mutable juce::uint32 endGeneration = 0;
+    mutable bool endOfLinked = false;
+    mutable const SwControlCfg* endOfLinkControl = nullptr;
+    mutable juce::uint32 walkMark = 0;
 };

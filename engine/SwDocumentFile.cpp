@@ -2,14 +2,17 @@
 
 #include "engine/SwEngine.h"
 #include "engine/SwEngineView.h"
+#include "engine/SwLoadReport.h"
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
+#include "framework/CCheckedNumber.h"
 #include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 const char* const SwDocumentFile::rootTag = "solewise";
@@ -78,8 +81,10 @@ juce::String swFileTextFromUtf16 (const juce::uint8* bytes, size_t size, bool bi
     return CUtf8Text::fromBytes (text.getData(), text.getDataSize());
 }
 
-/** The bytes of a file's text as a string: UTF-16 after its byte-order mark, UTF-8 (after an
-    optional byte-order mark), or, when they are no UTF-8, Windows-1252, as JUCE reads text. */
+/** The bytes of a file's text as a string: UTF-16 after its byte-order mark, else UTF-8 (after
+    an optional byte-order mark). A byte that is no part of a UTF-8 character reads as U+FFFD:
+    reading the whole text in another encoding instead would change every correct name of the
+    file that holds a letter outside ASCII, and saving would keep the change. */
 juce::String swFileTextFromBytes (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
@@ -87,11 +92,10 @@ juce::String swFileTextFromBytes (const void* data, size_t size)
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
         return swFileTextFromUtf16 (bytes + 2, size - 2, juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes));
 
-    // JUCE reads the byte after a text that is nothing but the UTF-8 byte-order mark.
-    if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
-        return {};
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        return CUtf8Text::decode (bytes + 3, size - 3);
 
-    return juce::String::createStringFromData (bytes, (int) size);
+    return CUtf8Text::decode (bytes, size);
 }
 
 /** Everything of the engine that a replacing load changes, kept aside while the file is read,
@@ -418,12 +422,27 @@ juce::Result SwDocumentFile::loadFromData (const juce::MemoryBlock& data, bool m
 {
     const auto root = parseDocumentText (decodeDocumentData (data));
 
-    if (root == nullptr || root->getTagName() != rootTag)
+    if (root == nullptr)
         return juce::Result::fail (getInvalidDocumentText());
 
-    int version = -1;
+    return loadFromTree (*root, merge);
+}
 
-    if (! SwXml::readInt (*root, versionAttribute, version))
+juce::Result SwDocumentFile::loadFromTree (const juce::XmlElement& document, bool merge)
+{
+    if (document.getTagName() != rootTag)
+        return juce::Result::fail (getInvalidDocumentText());
+
+    const auto* root = &document;
+    const CXmlReader::AttributeScope attributes;
+
+    // A version that is no number, or none that an int holds, is as good as none.
+    int version = -1;
+    const auto* versionText = SwXml::findAttribute (*root, versionAttribute);
+
+    if (versionText == nullptr
+        || CCheckedNumber::parse (*versionText, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), version)
+               != CCheckedNumber::Result::ok)
         version = -1;
 
     const auto* navigation = SwXml::findChild (*root, SwEngine::navigationTag);
@@ -445,6 +464,9 @@ juce::Result SwDocumentFile::loadFromData (const juce::MemoryBlock& data, bool m
     documentVersion = version;
     const auto offset = (juce::uint16) present;
 
+    // What the readers find wrong without failing the load goes to one box at its end.
+    SwLoadReport report;
+
     const bool read = merge ? swFileMerge (*engine, version, *navigation, targets, *patches)
                             : swFileReplace (*engine, version, *navigation, targets, *patches);
 
@@ -453,6 +475,7 @@ juce::Result SwDocumentFile::loadFromData (const juce::MemoryBlock& data, bool m
 
     engine->checkLinks (offset);
     engine->applyInitialStates (offset);
+    report.show();
     return juce::Result::ok();
 }
 

@@ -18,6 +18,9 @@ public:
     /** As load, from the content of a file already in memory (plain text or a zlib stream). */
     static juce::Result loadFromData (const juce::MemoryBlock& data, bool merge);
 
+    /** As load, from the parsed text (parseDocumentText): everything a load does after parsing. */
+    static juce::Result loadFromTree (const juce::XmlElement& root, bool merge);
+
     /** Writes the whole document. The old file is replaced only once the new one has been
         written completely; otherwise it stays untouched and the result says why. */
     static juce::Result save (const juce::File& file);
@@ -41,7 +44,8 @@ public:
 
     /** Parses document text; null when it is not well-formed XML or is shaped in a way that
         could exhaust or hang the parser (nesting deeper than maxNesting, more than maxNodes
-        elements and attributes, an internal DTD subset, a processing instruction followed by
+        elements and attributes, more distinct element and attribute names than
+        CXmlReader allows, an internal DTD subset, a processing instruction followed by
         text inside an element), or when it holds a character that a saved document could not
         hold (a surrogate, or a code beyond U+10FFFF). */
     static std::unique_ptr<juce::XmlElement> parseDocumentText (const juce::String& text);

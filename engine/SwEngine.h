@@ -138,6 +138,14 @@ public:
     void checkLinks (juce::uint16 firstPatch);
     void applyInitialStates (juce::uint16 firstPatch);
 
+    /** A load performs the initial states to set the devices, not to hold up the program: the
+        waits of one load's initial states pass this long in all, and its later waits are skipped. */
+    static constexpr int maxLoadWaitMs = 2000;
+
+    /** How much of a wait of this length may pass: all of it when played, what is left of the
+        load's allowance while a load performs its initial states. */
+    int allowWait (int milliseconds);
+
     /** Texts of the lists and reports: "footswitch 3", "expression pedal 1", "#2", "4. Name". */
     static juce::String getControlText (int id);
     static juce::String getStateText (int stateIndex);
@@ -263,6 +271,8 @@ public:
     std::map<juce::int16, int> learnedCodes; // code -> control id
     juce::uint16 reportedBank = noPatch;
     std::vector<SwTarget*> targets; // owned
+    /** What is left of a load's time for waits; -1 outside a load's initial states. */
+    int loadWaitLeftMs = -1;
 
     static const char* const navigationTag;      // "navigation"
     static const char* const functionTag;        // "function"
@@ -272,6 +282,9 @@ public:
     static const char* const colourAttribute;    // "color"
     static const char* const typeAttribute;      // "type"
     static const char* const controlAttribute;   // "control"
+    /** A navigation function's number (0, none, by default) and its footswitch (-1 none). */
+    static constexpr SwXml::Field functionField { activationFunction, nextFunction, 0 };
+    static constexpr SwXml::Field functionControlField { noFootswitch, SwPatch::lastFootswitchId, noFootswitch };
 
     // The MIDI settings in the preferences file's "midi_in" element.
     static const char* const deviceAttribute;       // "device"

@@ -4,10 +4,12 @@
 #include "engine/SwControlCfg.h"
 #include "engine/SwControlState.h"
 #include "engine/SwEngineView.h"
+#include "engine/SwLoadReport.h"
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
-#include "framework/CUserQuestions.h"
+
+#include <optional>
 
 // The document's content: resetting, the XML of navigation, targets and patches, the check of
 // links after a load and the initial states.
@@ -24,7 +26,6 @@ const char* const SwEngine::typeAttribute = "type";
 const char* const SwEngine::controlAttribute = "control";
 
 // The texts of the link report.
-static const char* const swDocFileDataErrorTitle = "Error in file data";
 static const char* const swDocCannotFindTarget = "cannot find its target.";
 static const char* const swDocLinkedControlText = "Linked control <";
 static const char* const swDocActionText = "Action <";
@@ -70,6 +71,16 @@ void SwEngine::newDocument()
     updateWantedOutputs();
 }
 
+int SwEngine::allowWait (int milliseconds)
+{
+    if (loadWaitLeftMs < 0)
+        return milliseconds;
+
+    const int allowed = juce::jlimit (0, loadWaitLeftMs, milliseconds);
+    loadWaitLeftMs -= allowed;
+    return allowed;
+}
+
 //==============================================================================
 juce::XmlElement* SwEngine::createNavigationXml() const
 {
@@ -109,8 +120,8 @@ bool SwEngine::readNavigationXml (bool append, const juce::XmlElement& element)
             continue;
 
         int function = 0, footswitch = 0;
-        SwXml::readInt (*child, typeAttribute, function);
-        SwXml::readInt (*child, controlAttribute, footswitch);
+        SwXml::readInt (*child, typeAttribute, functionField, function);
+        SwXml::readInt (*child, controlAttribute, functionControlField, footswitch);
         setNavigationFunction (function, footswitch, false);
     }
 
@@ -192,13 +203,15 @@ bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
 
         juce::uint16 current = 0;
 
-        if (! SwXml::readUInt16 (element, currentAttribute, current))
+        if (! SwXml::readUInt16 (element, currentAttribute, SwXml::wordField, current))
             return false;
 
         savedPatch = current;
     }
 
     // The patch list is refreshed once at the end rather than for every patch read.
+    auto* report = SwLoadReport::getCurrent();
+
     for (auto* child : element.getChildIterator())
     {
         if (! SwXml::hasTag (*child, SwPatch::xmlTag))
@@ -210,9 +223,15 @@ bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
         auto* patch = new SwPatch();
         patches.push_back (patch);
 
+        if (report != nullptr)
+            report->setPatch ((int) patches.size() - 1);
+
         if (! patch->readXml (*child, patchOffset))
             return false;
     }
+
+    if (report != nullptr)
+        report->setPatch (-1);
 
     SwEngineView::get().refreshPatchList();
     updateWantedOutputs();
@@ -229,18 +248,29 @@ void SwEngine::checkLinks (juce::uint16 firstPatch)
             if (control->linked)
                 control->resolveLink();
 
+    // Within a load its report gathers what is found here; on its own, the check shows its own.
+    std::optional<SwLoadReport> ownReport;
+    if (SwLoadReport::getCurrent() == nullptr)
+        ownReport.emplace();
+
+    auto& report = *SwLoadReport::getCurrent();
+    report.setPatch (-1); // each message names its patch itself
+
     for (size_t p = firstPatch; p < patches.size(); ++p)
     {
         auto* patch = patches[p];
 
-        for (auto& [id, control] : patch->controls)
+        for (auto& [controlId, control] : patch->controls)
         {
+            const int id = controlId; // a lambda cannot capture a structured binding before C++20
+
             if (control->linked)
             {
                 if (! control->resolveLink())
-                    CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, swDocFileDataErrorTitle,
-                                                       swDocLinkedControlText + getControlText (id) + swDocOfPatchText
-                                                           + getPatchText ((int) p) + "> " + swDocCannotFindTarget);
+                    report.addLazily ([&] {
+                        return swDocLinkedControlText + getControlText (id) + swDocOfPatchText
+                               + SwLoadReport::getPatchText ((int) p) + "> " + swDocCannotFindTarget;
+                    });
                 continue;
             }
 
@@ -249,18 +279,22 @@ void SwEngine::checkLinks (juce::uint16 firstPatch)
             for (size_t s = 0; s < states.size(); ++s)
                 for (auto* action : states[s]->actions)
                     if (! action->resolveLinks())
-                        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, swDocFileDataErrorTitle,
-                                                           swDocActionText + action->typeName + swDocOfStateText
-                                                               + getStateText ((int) s) + swDocOfControlText
-                                                               + getControlText (id) + swDocOfPatchText
-                                                               + getPatchText ((int) p) + "> " + swDocCannotFindTarget);
+                        report.addLazily ([&] {
+                            return swDocActionText + action->typeName + swDocOfStateText + getStateText ((int) s)
+                                   + swDocOfControlText + getControlText (id) + swDocOfPatchText
+                                   + SwLoadReport::getPatchText ((int) p) + "> " + swDocCannotFindTarget;
+                        });
         }
     }
+
+    if (ownReport)
+        ownReport->show();
 }
 
 void SwEngine::applyInitialStates (juce::uint16 firstPatch)
 {
     mode = initialisingMode;
+    loadWaitLeftMs = maxLoadWaitMs;
 
     for (size_t p = firstPatch; p < patches.size(); ++p)
         for (auto& [id, control] : patches[p]->controls)
@@ -273,6 +307,7 @@ void SwEngine::applyInitialStates (juce::uint16 firstPatch)
                 control->applyInitialState();
 
     mode = normalMode;
+    loadWaitLeftMs = -1;
 
     if (referenceBank == allBanks && savedPatch >= 10)
         savedPatch = 0;

@@ -7,6 +7,7 @@
 #include "engine/SwFcb1010.h"
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
+#include "engine/SwaMidi.h"
 
 // Input dispatch, the footswitch and pedal entry points, sending, and the MIDI settings.
 
@@ -159,7 +160,7 @@ void SwEngine::handlePedal (int id, juce::uint8 value)
 
 void SwEngine::sendMidiMessage (const juce::String& outputDevice, const juce::MidiMessage& message)
 {
-    if (midiDevices == nullptr)
+    if (midiDevices == nullptr || ! SwaMidi::isWellFormed (message))
         return;
 
     if (auto* output = midiDevices->getOpenOutput (outputDevice))

@@ -19,7 +19,7 @@ void SwExecutionStage::writeXml (juce::XmlElement*& element) const
 
 bool SwExecutionStage::readXml (const juce::XmlElement& element, juce::uint16)
 {
-    return SwXml::readUInt8 (element, stageAttribute, stage);
+    return SwXml::readUInt8 (element, stageAttribute, stageField, stage);
 }
 
 void SwExecutionStage::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SwXml.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Mixin of the footswitch actions that act either on the press (stage 1) or on the
@@ -24,4 +26,7 @@ public:
     static const juce::Identifier stageAttributeId;
 
     juce::uint8 stage = 1;
+
+    /** 1 on the press (by default), 0 on the release. */
+    static constexpr SwXml::Field stageField { 0, 1, 1 };
 };

@@ -214,7 +214,7 @@ juce::XmlElement* SwPatch::createXml() const
 bool SwPatch::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     if (! SwXml::readText (element, nameAttribute, name)
-        || ! SwXml::readUInt8 (element, levelAttribute, level)
+        || ! SwXml::readUInt8 (element, levelAttribute, SwXml::byteField, level)
         || ! SwXml::readColour (element, colourAttribute, colour)
         || ! SwXml::readText (element, commentAttribute, comment))
         return false;
@@ -228,7 +228,7 @@ bool SwPatch::readXml (const juce::XmlElement& element, juce::uint16 patchOffset
             continue;
 
         int id = 0;
-        SwXml::readInt (*child, idAttribute, id);
+        SwXml::readInt (*child, idAttribute, idField, id);
         if (! (isFootswitchId (id) || isPedalId (id)) || controls.count (id) != 0)
             return false;
 

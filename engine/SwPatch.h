@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SwXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -46,6 +48,8 @@ public:
     static constexpr int lastFootswitchId = 10;
     static constexpr int firstPedalId = 11;
     static constexpr int lastPedalId = 12;
+    /** A control's id; 0, which fails the read, when absent or out of range. */
+    static constexpr SwXml::Field idField { firstFootswitchId, lastPedalId, 0 };
     static constexpr juce::uint32 defaultColour = 0xFFE3E3E3;
 
     static const char* const xmlTag;         // "patch"

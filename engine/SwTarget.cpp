@@ -65,5 +65,5 @@ bool SwTarget::readXml (const juce::XmlElement& element)
 {
     return SwXml::readText (element, nameAttribute, name)
         && SwXml::readText (element, outputAttribute, output)
-        && SwXml::readUInt8 (element, channelAttribute, channel);
+        && SwXml::readUInt8 (element, channelAttribute, channelField, channel);
 }

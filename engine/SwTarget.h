@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SwXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <list>
@@ -29,6 +31,9 @@ public:
     juce::String name;
     juce::String output;
     juce::uint8 channel = 1;
+
+    /** A MIDI channel, 1 by default. */
+    static constexpr SwXml::Field channelField { 1, 16, 1 };
     bool available = false;
     std::list<SwaMidi*> users; // not owned; valid right after a usage survey
 };

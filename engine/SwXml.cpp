@@ -1,6 +1,12 @@
 #include "engine/SwXml.h"
 
+#include "engine/SwLoadReport.h"
+#include "framework/CCheckedNumber.h"
 #include "framework/CXmlReader.h"
+
+const char* const SwXml::notInRangeText = ": not a number from ";
+const char* const SwXml::toText = " to ";
+const char* const SwXml::readAsText = "; read as ";
 
 const juce::String* SwXml::findAttribute (const juce::XmlElement& element, juce::StringRef name)
 {
@@ -12,61 +18,48 @@ bool SwXml::hasAttribute (const juce::XmlElement& element, juce::StringRef name)
     return findAttribute (element, name) != nullptr;
 }
 
-bool SwXml::readInt (const juce::XmlElement& element, juce::StringRef name, int& value)
+bool SwXml::readInt (const juce::XmlElement& element, juce::StringRef name, const Field& field, int& value)
 {
     const auto* text = findAttribute (element, name);
     if (text == nullptr)
         return false;
 
-    // Leading digits after an optional sign; whatever follows is ignored. Accumulated in
-    // 64 bits and wrapped, so huge numbers keep their low bits instead of overflowing.
-    auto p = text->getCharPointer();
-    while (juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
+    if (CCheckedNumber::parse (*text, field.minimum, field.maximum, value) == CCheckedNumber::Result::ok)
+        return true;
 
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
+    value = field.fallback;
 
-    juce::uint64 result = 0;
-    while (juce::CharacterFunctions::isDigit (*p))
-    {
-        result = result * 10 + (juce::uint64) (*p - '0');
-        ++p;
-    }
-
-    if (negative)
-        result = ~result + 1;
-
-    value = (int) (juce::uint32) result;
+    SwLoadReport::addToCurrent ("<" + element.getTagName() + " " + juce::String (name) + "=\""
+                                + (text->length() > maxQuotedValue ? text->substring (0, maxQuotedValue) + SwLoadReport::cutText : *text)
+                                + "\">" + notInRangeText + juce::String (field.minimum) + toText
+                                + juce::String (field.maximum) + readAsText + juce::String (field.fallback) + ".");
     return true;
 }
 
-bool SwXml::readUInt8 (const juce::XmlElement& element, juce::StringRef name, juce::uint8& value)
+bool SwXml::readUInt8 (const juce::XmlElement& element, juce::StringRef name, const Field& field, juce::uint8& value)
 {
+    jassert (field.minimum >= 0 && field.maximum <= 0xFF);
     int v = 0;
-    if (! readInt (element, name, v))
+    if (! readInt (element, name, field, v))
         return false;
-    value = (juce::uint8) (v & 0xFF);
+    value = (juce::uint8) v;
     return true;
 }
 
-bool SwXml::readUInt16 (const juce::XmlElement& element, juce::StringRef name, juce::uint16& value)
+bool SwXml::readUInt16 (const juce::XmlElement& element, juce::StringRef name, const Field& field, juce::uint16& value)
 {
+    jassert (field.minimum >= 0 && field.maximum <= 0xFFFF);
     int v = 0;
-    if (! readInt (element, name, v))
+    if (! readInt (element, name, field, v))
         return false;
-    value = (juce::uint16) (v & 0xFFFF);
+    value = (juce::uint16) v;
     return true;
 }
 
 bool SwXml::readBool (const juce::XmlElement& element, juce::StringRef name, bool& value)
 {
     int v = 0;
-    if (! readInt (element, name, v))
+    if (! readInt (element, name, flagField, v))
         return false;
     value = (v == 1);
     return true;

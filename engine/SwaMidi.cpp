@@ -53,7 +53,7 @@ bool SwaMidi::readTarget (const juce::XmlElement& element, bool withChannel)
         return false;
 
     juce::uint8 channel = SwEngine::anyChannel;
-    if (withChannel && ! SwXml::readUInt8 (element, channelAttribute, channel))
+    if (withChannel && ! SwXml::readUInt8 (element, channelAttribute, SwTarget::channelField, channel))
         return false;
 
     auto* engine = SwEngine::getInstance (false);
@@ -92,7 +92,28 @@ bool SwaMidi::isRepeatAllowed()
 
 int SwaMidi::toDataByte (int value)
 {
-    return juce::jlimit (0, 127, value);
+    return juce::jlimit (0, maxDataByte, value);
+}
+
+bool SwaMidi::isWellFormed (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    const int size = message.getRawDataSize();
+
+    if (size < 1 || data[0] <= maxDataByte)
+        return false;
+
+    const bool sysEx = message.isSysEx();
+    const int end = sysEx ? size - 1 : size;
+
+    if (sysEx && (size < 2 || data[end] != sysExEnd))
+        return false;
+
+    for (int i = 1; i < end; ++i)
+        if (data[i] > maxDataByte)
+            return false;
+
+    return true;
 }
 
 bool SwaMidi::sendToTarget (const std::function<juce::MidiMessage (int channel)>& buildMessage)

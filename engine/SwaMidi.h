@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SwAction.h"
+#include "engine/SwXml.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,6 +31,18 @@ public:
 
     /** A data byte as MIDI can carry it (0..127). */
     static int toDataByte (int value);
+
+    /** A message a device reads as it was meant: a status byte, then data bytes of 7 bits
+        (system exclusive between F0 and F7). A data byte of 80 or more would be read as the
+        status of another message. */
+    static bool isWellFormed (const juce::MidiMessage& message);
+
+    /** The largest value of a MIDI data byte. */
+    static constexpr int maxDataByte = 127;
+    static constexpr juce::uint8 sysExEnd = 0xF7;
+    /** A field that a data byte carries, by default 0; the maximum of a range, by default the top. */
+    static constexpr SwXml::Field dataByteField { 0, maxDataByte, 0 };
+    static constexpr SwXml::Field topDataByteField { 0, maxDataByte, maxDataByte };
 
     static const char* const targetAttribute;  // "target"
     // Prepared once for writing: a name given as text is looked up in a shared pool at every use.

@@ -62,8 +62,8 @@ void SwaMute::writeXml (juce::XmlElement*& element) const
 bool SwaMute::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     return SwaPatch::readXml (element, patchOffset)
-        && SwXml::readInt (element, pedalAttribute, pedal)
-        && SwXml::readUInt8 (element, switchAttribute, switchValue);
+        && SwXml::readInt (element, pedalAttribute, pedalField, pedal)
+        && SwXml::readUInt8 (element, switchAttribute, switchField, switchValue);
 }
 
 void SwaMute::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

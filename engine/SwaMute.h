@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SwPatch.h"
 #include "engine/SwaPatch.h"
 
 class SwControlCfg;
@@ -39,4 +40,8 @@ public:
 
     int pedal = -1;
     juce::uint8 switchValue = 1;
+
+    /** A pedal's id, or -1 for none (by default); 1 mutes (by default), 0 unmutes. */
+    static constexpr SwXml::Field pedalField { -1, SwPatch::lastPedalId, -1 };
+    static constexpr SwXml::Field switchField { 0, 1, 1 };
 };

@@ -40,7 +40,7 @@ void SwaPatch::writeXml (juce::XmlElement*& element) const
 bool SwaPatch::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     juce::uint16 number = 0;
-    if (! SwAction::readXml (element, patchOffset) || ! SwXml::readUInt16 (element, patchAttribute, number))
+    if (! SwAction::readXml (element, patchOffset) || ! SwXml::readUInt16 (element, patchAttribute, SwXml::wordField, number))
         return false;
 
     // Merged patches keep pointing at each other; navigation pseudo-numbers are no patches.

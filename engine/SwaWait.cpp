@@ -1,5 +1,6 @@
 #include "engine/SwaWait.h"
 
+#include "engine/SwEngine.h"
 #include "engine/SwPropertyIds.h"
 #include "engine/SwPropertyRowFactory.h"
 #include "engine/SwXml.h"
@@ -30,11 +31,10 @@ bool SwaWait::readXml (const juce::XmlElement& element, juce::uint16 patchOffset
     juce::uint16 milliseconds = 0;
     if (! SwAction::readXml (element, patchOffset)
         || ! SwExecutionStage::readXml (element, patchOffset)
-        || ! SwXml::readUInt16 (element, delayAttribute, milliseconds))
+        || ! SwXml::readUInt16 (element, delayAttribute, delayField, milliseconds))
         return false;
 
-    // A file cannot hold up the pedalboard longer than the editor allows.
-    setDelay (milliseconds);
+    delay = milliseconds;
     return true;
 }
 
@@ -66,7 +66,13 @@ void SwaWait::perform (juce::uint8 value)
     if (! isStage (value) || delay == 0)
         return;
 
-    const int milliseconds = juce::jmin ((int) delay, maxDelay);
+    int milliseconds = juce::jmin ((int) delay, maxDelay);
+
+    if (auto* engine = SwEngine::getInstance (false))
+        milliseconds = engine->allowWait (milliseconds);
+
+    if (milliseconds == 0)
+        return;
 
     if (const auto& wait = installedWaitFunction())
         wait (milliseconds);

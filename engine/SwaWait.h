@@ -31,6 +31,8 @@ public:
     static WaitFunction setWaitFunction (WaitFunction function);
 
     static constexpr int maxDelay = 9999;
+    /** A file cannot hold up the pedalboard longer than the editor allows. */
+    static constexpr SwXml::Field delayField { 0, maxDelay, 0 };
     static const char* const typeNameText; // "wait"
     static const char* const delayLabel;   // "delay time [msec]"
     static const char* const xmlTag;         // "wait"

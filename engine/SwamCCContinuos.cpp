@@ -33,8 +33,8 @@ void SwamCCContinuos::writeXml (juce::XmlElement*& element) const
 bool SwamCCContinuos::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     return SwamControlChange::readXml (element, patchOffset)
-        && SwXml::readUInt8 (element, SwamChannelPressure::minValueAttribute, minValue)
-        && SwXml::readUInt8 (element, SwamChannelPressure::maxValueAttribute, maxValue);
+        && SwXml::readUInt8 (element, SwamChannelPressure::minValueAttribute, dataByteField, minValue)
+        && SwXml::readUInt8 (element, SwamChannelPressure::maxValueAttribute, topDataByteField, maxValue);
 }
 
 void SwamCCContinuos::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

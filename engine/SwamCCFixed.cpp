@@ -28,7 +28,7 @@ bool SwamCCFixed::readXml (const juce::XmlElement& element, juce::uint16 patchOf
 {
     return SwamControlChange::readXml (element, patchOffset)
         && SwExecutionStage::readXml (element, patchOffset)
-        && SwXml::readUInt8 (element, valueAttribute, value);
+        && SwXml::readUInt8 (element, valueAttribute, dataByteField, value);
 }
 
 void SwamCCFixed::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

@@ -37,8 +37,8 @@ void SwamChannelPressure::writeXml (juce::XmlElement*& element) const
 bool SwamChannelPressure::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     return SwaMidi::readXml (element, patchOffset)
-        && SwXml::readUInt8 (element, minValueAttribute, minValue)
-        && SwXml::readUInt8 (element, maxValueAttribute, maxValue);
+        && SwXml::readUInt8 (element, minValueAttribute, dataByteField, minValue)
+        && SwXml::readUInt8 (element, maxValueAttribute, topDataByteField, maxValue);
 }
 
 void SwamChannelPressure::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

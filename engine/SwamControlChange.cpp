@@ -25,7 +25,7 @@ void SwamControlChange::writeXml (juce::XmlElement*& element) const
 bool SwamControlChange::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     return SwaMidi::readXml (element, patchOffset)
-        && SwXml::readUInt8 (element, controllerAttribute, controller);
+        && SwXml::readUInt8 (element, controllerAttribute, dataByteField, controller);
 }
 
 void SwamControlChange::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

@@ -31,8 +31,8 @@ void SwamNote::writeXml (juce::XmlElement*& element) const
 bool SwamNote::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
     return SwaMidi::readXml (element, patchOffset)
-        && SwXml::readUInt8 (element, numberAttribute, noteNumber)
-        && SwXml::readUInt8 (element, velocityAttribute, velocity);
+        && SwXml::readUInt8 (element, numberAttribute, dataByteField, noteNumber)
+        && SwXml::readUInt8 (element, velocityAttribute, velocityField, velocity);
 }
 
 void SwamNote::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

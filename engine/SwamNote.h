@@ -26,6 +26,9 @@ public:
     static const juce::Identifier numberAttributeId;
     static const juce::Identifier velocityAttributeId;
 
+    static constexpr int defaultVelocity = 100;
+    static constexpr SwXml::Field velocityField { 0, maxDataByte, defaultVelocity };
+
     juce::uint8 noteNumber = 0;
-    juce::uint8 velocity = 100;
+    juce::uint8 velocity = defaultVelocity;
 };

@@ -29,7 +29,7 @@ bool SwamProgramChange::readXml (const juce::XmlElement& element, juce::uint16 p
 {
     return SwaMidi::readXml (element, patchOffset)
         && SwExecutionStage::readXml (element, patchOffset)
-        && SwXml::readUInt8 (element, programAttribute, program);
+        && SwXml::readUInt8 (element, programAttribute, dataByteField, program);
 }
 
 void SwamProgramChange::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

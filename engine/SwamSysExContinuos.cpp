@@ -36,27 +36,18 @@ void SwamSysExContinuos::writeXml (juce::XmlElement*& element) const
 
 bool SwamSysExContinuos::readXml (const juce::XmlElement& element, juce::uint16 patchOffset)
 {
-    // The datum size comes first: the sequence is parsed against it. Only 0, 1 and 2 mean
-    // anything.
+    // The datum size comes first: the sequence is parsed against it.
     int size = 0;
-    SwXml::readInt (element, datumSizeAttribute, size);
-    if (size < 0 || size > 2)
-        return false;
+    SwXml::readInt (element, datumSizeAttribute, datumSizeField, size);
     holder.datumSize = (juce::uint8) size;
 
-    if (! SwamSysEx::readXml (element, patchOffset)
-        || ! SwXml::readUInt16 (element, minValueAttribute, minValue)
-        || ! SwXml::readUInt16 (element, maxValueAttribute, maxValue))
-        return false;
+    // Values the datum cannot carry would put bytes above 7F into the message; without a
+    // datum they are never sent.
+    const int limit = size == 0 ? (int) SwXml::wordField.maximum : getDatumLimit (size);
 
-    // Values the datum cannot carry would put bytes above 7F into the message.
-    if (size != 0)
-    {
-        const int limit = getDatumLimit (size);
-        minValue = (juce::uint16) juce::jmin ((int) minValue, limit);
-        maxValue = (juce::uint16) juce::jmin ((int) maxValue, limit);
-    }
-    return true;
+    return SwamSysEx::readXml (element, patchOffset)
+        && SwXml::readUInt16 (element, minValueAttribute, { 0, limit, 0 }, minValue)
+        && SwXml::readUInt16 (element, maxValueAttribute, { 0, limit, SwaMidi::maxDataByte }, maxValue);
 }
 
 void SwamSysExContinuos::createPropertyComponents (juce::Array<juce::PropertyComponent*>& rows)

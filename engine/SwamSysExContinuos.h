@@ -25,6 +25,9 @@ public:
     /** The largest datum value a datum of the given size can carry (127 or 16383). */
     static int getDatumLimit (int datumSize);
 
+    /** No datum (by default), or one of one or two bytes. */
+    static constexpr SwXml::Field datumSizeField { 0, 2, 0 };
+
     static const char* const datumSizeLabel;     // "size of variable data"
     static const char* const datumSizeAttribute; // "datum_size"
     static const char* const minValueAttribute;  // "min_value"

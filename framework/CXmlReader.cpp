@@ -3,6 +3,8 @@
 #include "framework/CUtf8Text.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,8 +27,8 @@ namespace
 class CXmlTextCheck
 {
 public:
-    CXmlTextCheck (const char* text, int maxNestingLevel, juce::int64 maxNodeCount)
-        : begin (text), p (text), maxNesting (maxNestingLevel), maxNodes (maxNodeCount) {}
+    CXmlTextCheck (const char* text, int maxNestingLevel, juce::int64 maxNodeCount, int maxNameCount)
+        : begin (text), p (text), maxNesting (maxNestingLevel), maxNodes (maxNodeCount), maxNames (maxNameCount) {}
 
     bool run()
     {
@@ -126,9 +128,12 @@ private:
         return true;
     }
 
-    /** At a name: steps over it; false when no name starts here. */
+    /** At a name: steps over it; false when no name starts here, or when it is one more
+        distinct name than a text may hold. */
     bool name()
     {
+        const char* const start = p;
+
         if (! nameChar (true))
             return false;
 
@@ -136,7 +141,21 @@ private:
         {
         }
 
-        return true;
+        return countName (std::string_view (start, (size_t) (p - start)));
+    }
+
+    /** The parser keeps every distinct name in a shared pool whose cost grows faster than the
+        number of names, so a text of a few megabytes with a million names would hold the
+        program up for minutes. The files read here have small vocabularies. The same names
+        follow each other again and again, so the last one is compared before the set is asked. */
+    bool countName (std::string_view name)
+    {
+        if (name == lastName)
+            return true;
+
+        lastName = name;
+        names.insert (name);
+        return (int) names.size() <= maxNames;
     }
 
     /** Could a name character start here? What the parser takes as one, so a name that it
@@ -442,6 +461,9 @@ private:
     const char* p;
     const int maxNesting;
     const juce::int64 maxNodes;
+    const int maxNames;
+    std::unordered_set<std::string_view> names;
+    std::string_view lastName;
     int depth = 0;
     juce::int64 nodes = 0;
     std::vector<std::pair<size_t, size_t>> foreignNameChars; // offset and length in bytes
@@ -473,14 +495,14 @@ bool canonicalText (const juce::String& text, juce::String& result)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> CXmlReader::parse (const juce::String& text, int maxNesting, juce::int64 maxNodes)
+std::unique_ptr<juce::XmlElement> CXmlReader::parse (const juce::String& text, int maxNesting, juce::int64 maxNodes, int maxNames)
 {
     juce::String canonical;
 
     if (text.isEmpty() || ! canonicalText (text, canonical))
         return {};
 
-    CXmlTextCheck check (canonical.toRawUTF8(), maxNesting, maxNodes);
+    CXmlTextCheck check (canonical.toRawUTF8(), maxNesting, maxNodes, maxNames);
 
     if (! check.run())
         return {};
@@ -498,8 +520,85 @@ const juce::XmlElement* CXmlReader::findChild (const juce::XmlElement& element, 
     return nullptr;
 }
 
+namespace
+{
+CXmlReader::AttributeScope*& currentAttributeScope()
+{
+    thread_local CXmlReader::AttributeScope* scope = nullptr;
+    return scope;
+}
+} // namespace
+
+CXmlReader::AttributeScope::AttributeScope()
+    : previous (currentAttributeScope())
+{
+    currentAttributeScope() = this;
+}
+
+CXmlReader::AttributeScope::~AttributeScope()
+{
+    currentAttributeScope() = previous;
+}
+
+namespace
+{
+/** A key of the name in lower case: names with different keys differ ignoring case. */
+juce::uint64 lowerCaseKey (juce::String::CharPointerType name)
+{
+    juce::uint64 key = 14695981039346656037ull;
+
+    for (auto c = name.getAndAdvance(); c != 0; c = name.getAndAdvance())
+        key = (key ^ (juce::uint64) juce::CharacterFunctions::toLowerCase (c)) * 1099511628211ull;
+
+    return key;
+}
+} // namespace
+
+const juce::String* CXmlReader::AttributeScope::find (const juce::XmlElement& newElement, juce::StringRef name)
+{
+    if (&newElement != element)
+    {
+        element = &newElement;
+        attributes.clear();
+        next = 0;
+        mayRepeatNames = false;
+
+        const int count = newElement.getNumAttributes();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& attributeName = newElement.getAttributeName (i);
+            const auto key = lowerCaseKey (attributeName.getCharPointer());
+
+            for (const auto& earlier : attributes)
+                mayRepeatNames = mayRepeatNames || earlier.key == key;
+
+            attributes.push_back ({ &attributeName, &newElement.getAttributeValue (i), key });
+        }
+    }
+
+    const auto key = lowerCaseKey (name.text);
+    const auto size = attributes.size();
+    const auto first = mayRepeatNames ? 0 : next;
+
+    for (size_t step = 0; step < size; ++step)
+    {
+        const auto at = (first + step) % size;
+
+        if (attributes[at].key == key && attributes[at].name->equalsIgnoreCase (name))
+        {
+            next = at + 1;
+            return attributes[at].value;
+        }
+    }
+
+    return nullptr;
+}
+
 const juce::String* CXmlReader::findAttribute (const juce::XmlElement& element, juce::StringRef name)
 {
+    if (auto* scope = currentAttributeScope())
+        return scope->find (element, name);
+
     // JUCE compares attribute names exactly; our files may spell them in any letter case.
     const int count = element.getNumAttributes();
     for (int i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
 #include "DocumentTestSupport.h"
+#include "DocumentText.h"
 
 #include "engine/SwTarget.h"
 #include "engine/SwaGoTo.h"
@@ -7,43 +8,6 @@ using namespace doctest;
 
 namespace
 {
-juce::String conditionAttributes()
-{
-    juce::String text;
-    for (int i = 1; i <= 10; ++i)
-        text << " " << SwAction::getConditionAttribute (i) << "=\"-1\"";
-    return text;
-}
-
-juce::String action (const juce::String& tag, const juce::String& attributes)
-{
-    return "<" + tag + " comment=\"\"" + conditionAttributes() + " " + attributes + "/>";
-}
-
-juce::String state (const juce::String& actions = {})
-{
-    return "<state label=\"\" color=\"ffffffff\">" + actions + "</state>";
-}
-
-juce::String item (int id, const juce::String& states, const juce::String& initial = "init_state=\"0\" init_value=\"0\"",
-                   const juce::String& link = "linked=\"0\" link_patch=\"0\" link_control=\"-1\"")
-{
-    return "<item id=\"" + juce::String (id) + "\" label1=\"\" label2=\"\" color=\"ffffffff\" " + initial + " " + link
-           + " state_affects_actions=\"0\">" + states + "</item>";
-}
-
-juce::String patch (const juce::String& name, const juce::String& items = {})
-{
-    return "<patch name=\"" + name + "\" level=\"0\" color=\"ffe3e3e3\" comment=\"\">" + items + "</patch>";
-}
-
-juce::String document (const juce::String& patches, int current = 0,
-                       const juce::String& navigation = "<navigation color=\"ff00ff00\"/>")
-{
-    return "<solewise version=\"2\">" + navigation + "<targets><target name=\"t\" output=\"Synth\" channel=\"1\"/></targets>"
-           + "<patches current=\"" + juce::String (current) + "\">" + patches + "</patches></solewise>";
-}
-
 std::vector<juce::uint32> contents (const CColourSet& set) { return { set.begin(), set.end() }; }
 } // namespace
 
@@ -187,7 +151,7 @@ TEST_F (DocumentContentTest, CurrentPatchOfTheFileBecomesCurrent)
     engine().referenceBank = 0;
 }
 
-TEST_F (DocumentContentTest, BrokenReferencesAreEachReportedOnce)
+TEST_F (DocumentContentTest, BrokenReferencesAreReportedTogetherInOneBox)
 {
     const auto mute = action ("mute", "patch=\"0\" pedal=\"11\" switch=\"1\"");
     const auto file = document (patch ("One", item (3, state() + state (action ("goto", "patch=\"1\"")))
@@ -198,19 +162,17 @@ TEST_F (DocumentContentTest, BrokenReferencesAreEachReportedOnce)
 
     ASSERT_TRUE (loadText (file).wasOk());
 
-    ASSERT_EQ (3u, questions.asked.size());
-    for (auto& asked : questions.asked)
-    {
-        EXPECT_EQ (juce::String ("message"), asked.kind);
-        EXPECT_EQ (CUserQuestions::Icon::warning, asked.icon);
-        EXPECT_EQ (juce::String ("Error in file data"), asked.title);
-    }
-
-    EXPECT_EQ (juce::String ("Linked control <expression pedal 2> of patch <0. One> cannot find its target."), questions.asked[0].message);
-    EXPECT_EQ (juce::String ("Action <go to patch> of state <#2> of control <footswitch 3> of patch <1. Two> cannot find its target."),
-               questions.asked[1].message);
-    EXPECT_EQ (juce::String ("Action <mute expression pedal> of state <#1> of control <footswitch 4> of patch <1. Two> cannot find its target."),
-               questions.asked[2].message);
+    ASSERT_EQ (1u, questions.asked.size());
+    const auto& asked = questions.asked[0];
+    EXPECT_EQ (juce::String ("message"), asked.kind);
+    EXPECT_EQ (CUserQuestions::Icon::warning, asked.icon);
+    EXPECT_EQ (juce::String ("Error in file data"), asked.title);
+    EXPECT_EQ (juce::String ("Linked control <expression pedal 2> of patch <0. One> cannot find its target.\n"
+                             "Action <go to patch> of state <#2> of control <footswitch 3> of patch <1. Two> cannot find its target.\n"
+                             "Action <mute expression pedal> of state <#1> of control <footswitch 4> of patch <1. Two> cannot find its target.\n"
+                             "\n"
+                             "3 problems in all."),
+               asked.message);
 
     // The document is loaded all the same, with the broken references kept as they were.
     EXPECT_EQ (2, engine().getNumPatches());

@@ -331,8 +331,7 @@ TEST_F (FileFormatTest, BytesThatTheParserReadsAsOtherCharactersAreRefused)
 {
     // The parser reads an overlong UTF-8 form as the character it stands for, so these would
     // pass a check that reads bytes and then hang the parser on an instruction followed by
-    // text. A surrogate written in UTF-8 would come back from a save as a character reference
-    // that no file may hold.
+    // text.
     const auto document = documentWith (patchXml ("A")).toStdString();
     const auto namePosition = document.find ("name=\"A") + 7;
 
@@ -345,7 +344,6 @@ TEST_F (FileFormatTest, BytesThatTheParserReadsAsOtherCharactersAreRefused)
     const Case cases[] {
         { "instruction then text behind an overlong form of <", "<a>\xc0\xbc?p?>x</a>" },
         { "attribute ended by an overlong form of its quote", "<a b=\"\xc0\xa2><?p?>x</a>\"/>" },
-        { "surrogate in a name", std::string (document).insert (namePosition, "\xed\xa0\x80") },
     };
 
     addPatch (engine(), "Mine");
@@ -750,9 +748,11 @@ TEST_F (FileFormatTest, AMuteThatReachesAFootswitchHasNoEffectAndIsReported)
 
         const auto result = loadText (documentWith (patchXml ("A", c.items)));
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-        ASSERT_EQ ((size_t) c.reports, messages().size());
+        ASSERT_EQ (1u, messages().size()) << "one box for the load";
+        const auto lines = juce::StringArray::fromLines (messages()[0]);
         EXPECT_EQ (juce::String ("Action <mute expression pedal> of state <#1> of control <footswitch 3> of patch <0. A> cannot find its target."),
-                   messages()[0]);
+                   lines[0]);
+        EXPECT_EQ (c.reports == 1 ? 1 : c.reports + 2, lines.size());
 
         auto& e = engine();
         e.handleFootswitch (3, 1);

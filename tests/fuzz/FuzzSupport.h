@@ -114,9 +114,9 @@ public:
         engine->newDocument();
     }
 
-    /** The engine, in normal mode, holding the document given as text, as a file load leaves
-        it; aborts when it does not load. The text is parsed once: each later call reads the
-        same elements again, which is what a load does after parsing. */
+    /** The engine holding the document given as text, as the program's own replacing load
+        leaves it; aborts when it does not load. The text is parsed once: each later call runs
+        the load from the parsed tree, which is all a load does after parsing. */
     void loadBaseDocument (const juce::String& text)
     {
         if (text != baseText)
@@ -126,25 +126,8 @@ public:
             FUZZ_CHECK (baseDocument != nullptr, "the base document does not parse");
         }
 
-        const auto* navigation = baseDocument->getChildByName (SwEngine::navigationTag);
-        const auto* targets = baseDocument->getChildByName (SwEngine::targetsTag);
-        const auto* patches = baseDocument->getChildByName (SwEngine::patchesTag);
-        FUZZ_CHECK (navigation != nullptr && targets != nullptr && patches != nullptr, "the base document lacks a part");
-
-        // As a replacing load: nothing of the previous document stays, not even its colours.
-        engine->mode = SwEngine::normalMode;
-        engine->reset (true, true, true);
-        engine->patchColours.clear();
-        engine->controlColours.clear();
-        engine->stateColours.clear();
-        documentVersion = SwDocumentFile::currentVersion;
-
-        const bool read = engine->readNavigationXml (false, *navigation) && engine->readTargetsXml (false, *targets)
-                          && engine->readPatchesXml (false, *patches);
-        FUZZ_CHECK (read, "the base document does not read");
-
-        engine->checkLinks (0);
-        engine->applyInitialStates (0);
+        const auto result = SwDocumentFile::loadFromTree (*baseDocument, false);
+        FUZZ_CHECK (result.wasOk(), "the base document does not load", result.getErrorMessage());
     }
 
     /** Everything of the engine that a load may change, as text. */

@@ -96,5 +96,6 @@ inline void linkTo (SwControlCfg& from, SwPatch* toPatch, SwControlCfg* to)
     from.linked = true;
     from.linkPatch = toPatch;
     from.linkControl = to;
+    SwControlCfg::linksChanged();
 }
 } // namespace modeltest

@@ -268,6 +268,11 @@ TEST (SysExReading, SequenceAndDatumSizeRules)
     auto big = parseXml ("<sysex" + conditions + R"( sequence="41 *" datum_size="1" min_value="300" max_value="70000"/>)");
     SwamSysExContinuos action;
     ASSERT_TRUE (action.readXml (*big, 0));
-    EXPECT_EQ (action.minValue, 127) << "kept within the datum";
+    EXPECT_EQ (action.minValue, 0) << "beyond what the datum carries: the defaults";
     EXPECT_EQ (action.maxValue, 127);
+
+    auto wide = parseXml ("<sysex" + conditions + R"( sequence="41 * 10" datum_size="2" min_value="300" max_value="16383"/>)");
+    ASSERT_TRUE (action.readXml (*wide, 0));
+    EXPECT_EQ (action.minValue, 300);
+    EXPECT_EQ (action.maxValue, 16383);
 }

@@ -1,5 +1,6 @@
 #include "ModelTestHelpers.h"
 
+#include "engine/SwLoadReport.h"
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
 #include "engine/SwaGoTo.h"
@@ -59,29 +60,44 @@ const juce::String commonNames = "comment,fs_cond__1,fs_cond__2,fs_cond__3,fs_co
 const juce::String v2Conditions = R"( comment="" fs_cond__1="-1" fs_cond__2="-1" fs_cond__3="-1" fs_cond__4="-1" fs_cond__5="-1" fs_cond__6="-1" fs_cond__7="-1" fs_cond__8="-1" fs_cond__9="-1" fs_cond_10="-1")";
 } // namespace
 
-TEST (XmlReading, NamesIgnoreCaseAndNumbersKeepTheirLowBits)
+TEST (XmlReading, NamesIgnoreCaseAndNumbersFitTheirFieldOrTakeItsDefault)
 {
     auto xml = parseXml (R"(<E Channel="300" cond="-1" mixed="12abc" text="abc" plus="+5" big="99999999999" colour="#FF00ff00" zero="0000abcd" flag="2"/>)");
 
     ASSERT_NE (SwXml::findAttribute (*xml, "CHANNEL"), nullptr);
     EXPECT_FALSE (SwXml::hasAttribute (*xml, "missing"));
 
+    // Within a load the report gathers each number that does not fit.
+    SwLoadReport report;
+    constexpr SwXml::Field field { -1, 100, 7 };
+
     juce::uint8 u8 = 0;
-    EXPECT_TRUE (SwXml::readUInt8 (*xml, "channel", u8));
-    EXPECT_EQ (u8, 44);
+    EXPECT_TRUE (SwXml::readUInt8 (*xml, "channel", { 1, 16, 1 }, u8));
+    EXPECT_EQ (u8, 1) << "nothing wraps into the field";
     juce::uint16 u16 = 0;
-    EXPECT_TRUE (SwXml::readUInt16 (*xml, "cond", u16));
-    EXPECT_EQ (u16, 65535);
+    EXPECT_TRUE (SwXml::readUInt16 (*xml, "cond", SwXml::wordField, u16));
+    EXPECT_EQ (u16, 0);
 
     int value = -7;
-    EXPECT_TRUE (SwXml::readInt (*xml, "mixed", value));
-    EXPECT_EQ (value, 12);
-    EXPECT_TRUE (SwXml::readInt (*xml, "text", value));
-    EXPECT_EQ (value, 0);
-    EXPECT_TRUE (SwXml::readInt (*xml, "plus", value));
+    EXPECT_TRUE (SwXml::readInt (*xml, "cond", field, value));
+    EXPECT_EQ (value, -1);
+    EXPECT_TRUE (SwXml::readInt (*xml, "plus", field, value));
     EXPECT_EQ (value, 5);
-    EXPECT_TRUE (SwXml::readInt (*xml, "big", value)); // wraps, no overflow
-    EXPECT_FALSE (SwXml::readInt (*xml, "missing", value));
+    EXPECT_EQ (report.getNumProblems(), 2);
+
+    for (const char* name : { "mixed", "text", "big" })
+    {
+        value = 0;
+        EXPECT_TRUE (SwXml::readInt (*xml, name, field, value)) << name;
+        EXPECT_EQ (value, 7) << name;
+    }
+
+    value = 3;
+    EXPECT_FALSE (SwXml::readInt (*xml, "missing", field, value));
+    EXPECT_EQ (value, 3) << "an absent attribute leaves the field alone";
+    EXPECT_EQ (report.getNumProblems(), 5);
+    EXPECT_TRUE (report.getText().startsWith ("<E channel=\"300\">: not a number from 1 to 16; read as 1.\n"
+                                              "<E cond=\"-1\">: not a number from 0 to 65535; read as 0.\n"));
 
     juce::uint32 colour = 0;
     EXPECT_TRUE (SwXml::readColour (*xml, "COLOUR", colour));
@@ -94,6 +110,7 @@ TEST (XmlReading, NamesIgnoreCaseAndNumbersKeepTheirLowBits)
     bool flag = true;
     EXPECT_TRUE (SwXml::readBool (*xml, "flag", flag));
     EXPECT_FALSE (flag) << "only 1 sets a flag";
+    EXPECT_EQ (report.getNumProblems(), 6);
 
     EXPECT_TRUE (SwXml::hasTag (*xml, "e"));
     auto parent = parseXml (R"(<p><a/><B n="1"/><b n="2"/></p>)");
@@ -257,10 +274,14 @@ TEST (XmlRoundTrip, ConditionsOfVersionOneDocumentsReadAsStateZero)
 TEST (XmlRoundTrip, AWaitReadFromAFileWaitsAtMostTheLimit)
 {
     ScopedDocumentVersion version (2);
-    auto element = parseXml ("<wait" + v2Conditions + R"( stage="1" delay="60000"/>)");
-    SwaWait wait;
-    ASSERT_TRUE (wait.readXml (*element, 0));
-    EXPECT_EQ (wait.delay, SwaWait::maxDelay);
+
+    for (const auto& [text, delay] : std::initializer_list<std::pair<const char*, int>> { { "9999", SwaWait::maxDelay }, { "60000", 0 } })
+    {
+        auto element = parseXml ("<wait" + v2Conditions + " stage=\"1\" delay=\"" + text + "\"/>");
+        SwaWait wait;
+        ASSERT_TRUE (wait.readXml (*element, 0));
+        EXPECT_EQ (wait.delay, delay) << text;
+    }
 }
 
 TEST (XmlRoundTrip, PatchesControlsAndStatesSurviveWriteThenRead)
