@@ -3,6 +3,7 @@
 #include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
 #include "engine/SwFcb1010.h"
+#include "framework/CPaintText.h"
 #include "ui/SwLookAndFeel.h"
 
 const char* const SwPatchesList::componentName = "SwPatchesList";
@@ -138,7 +139,7 @@ void SwPatchesList::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
 
     g.setColour (highlighted ? SwLookAndFeel::paletteCurrentName : rowText);
     g.setFont (juce::Font (nameFontHeight, juce::Font::bold));
-    g.drawFittedText (patch->name, nameLeft, 0, width - 62, height, juce::Justification::centredLeft, 2, 1.0f);
+    g.drawFittedText (CPaintText::cut (patch->name), nameLeft, 0, width - 62, height, juce::Justification::centredLeft, 2, 1.0f);
 }
 
 void SwPatchesList::selectedRowsChanged (int row)

@@ -9,6 +9,7 @@
 #include "engine/SwaMute.h"
 #include "engine/SwamCCContinuos.h"
 #include "engine/SwamChannelPressure.h"
+#include "framework/CPaintText.h"
 
 // The lists of the choice rows: their texts, in order, and the model value of each.
 
@@ -62,7 +63,7 @@ int selectedControlId (const SwPatch* patch, const SwControlCfg* control)
 void EPC_Choice::addItem (const juce::String& text, int fieldValue)
 {
     indexToValue[choices.size()] = fieldValue;
-    choices.add (text);
+    choices.add (CPaintText::cut (text));
 }
 
 void EPC_Choice::addSeparator (bool mapsToNone)
