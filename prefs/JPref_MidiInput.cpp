@@ -65,7 +65,8 @@ std::unique_ptr<juce::Label> makeLabel (const char* text)
     label->setFont (juce::Font ((float) labelFontHeight));
     label->setJustificationType (juce::Justification::centredRight);
     label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, juce::Colours::black);
+    // Light, as the groups' titles: the labels stand on the page's dark band.
+    label->setColour (juce::Label::textColourId, SwLookAndFeel::paletteText);
     label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     return label;
 }
