@@ -1,5 +1,6 @@
 #include "prefs/JPref_MidiInput.h"
 
+#include "engine/CMidiDevices.h"
 #include "engine/CMidiPorts.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwEngine.h"
@@ -139,6 +140,7 @@ JPref_MidiInput::JPref_MidiInput()
     select (*channelCombo, channelNames, juce::String ((int) e.midiChannel));
     select (*outputCombo, outputDeviceNames, e.fcbOutputDevice);
 
+    e.getMidiDevices().addChangeListener (this);
     updateControls();
 }
 
@@ -148,6 +150,7 @@ JPref_MidiInput::~JPref_MidiInput()
     cancelPendingUpdate();
 
     auto& e = engine();
+    e.getMidiDevices().removeChangeListener (this);
     if (e.mode == SwEngine::manualLearnMode)
         stopManualLearning();
     e.mode = SwEngine::normalMode;
@@ -177,6 +180,8 @@ JPref_MidiInput::~JPref_MidiInput()
 }
 
 SwEngine& JPref_MidiInput::engine() const { return *SwEngine::getInstance (true); }
+
+void JPref_MidiInput::changeListenerCallback (juce::ChangeBroadcaster*) { updateControls(); }
 
 void JPref_MidiInput::fillCombo (juce::ComboBox& combo, const juce::StringArray& names)
 {

@@ -89,6 +89,45 @@ TEST_F (MidiInputPage, ControlsFollowTheOpenDevicesAndTheHeldDump)
     }
 }
 
+TEST_F (MidiInputPage, ControlsFollowTheDevicesGoingAndComingBackWhileThePageShows)
+{
+    const auto dump = prefstest::suitableDump().createMessage();
+    page->parseDump (dump.getRawData(), dump.getRawDataSize());
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (page->getReceiveButton().isEnabled());
+    ASSERT_TRUE (page->getSendButton().isEnabled());
+
+    // The devices as the engine's rescan finds them; the page hears of the change afterwards.
+    const auto rescan = [this]
+    {
+        engine.getMidiDevices().updateInputs();
+        engine.getMidiDevices().updateOutputs();
+        return settle();
+    };
+
+    rig.ports->unplug (rig.fcbOut);
+    ASSERT_TRUE (rescan());
+    EXPECT_FALSE (page->getReceiveButton().isEnabled());
+    EXPECT_FALSE (page->getSendButton().isEnabled());
+    EXPECT_TRUE (page->getStartButton().isEnabled());
+
+    rig.fcbOut = rig.ports->plugOutput ("FCB1010 Out");
+    ASSERT_TRUE (rescan());
+    EXPECT_TRUE (engine.isFcbOutputOpen());
+    EXPECT_TRUE (page->getReceiveButton().isEnabled());
+    EXPECT_TRUE (page->getSendButton().isEnabled());
+
+    rig.ports->unplug (rig.fcbIn);
+    ASSERT_TRUE (rescan());
+    EXPECT_FALSE (page->getStartButton().isEnabled());
+    EXPECT_FALSE (page->getReceiveButton().isEnabled());
+
+    rig.fcbIn = rig.ports->plugInput ("FCB1010");
+    ASSERT_TRUE (rescan());
+    EXPECT_TRUE (page->getStartButton().isEnabled());
+    EXPECT_TRUE (page->getReceiveButton().isEnabled());
+}
+
 TEST_F (MidiInputPage, TheConnectionsBandIsDarkAboveThePedalboard)
 {
     page->setSize (650, 340);
