@@ -171,7 +171,7 @@ public:
     static const char* const unreadableMessage;
     static const char* const saveChooserTitle;      // "Save FCB 1010 sysex dump"
     static const char* const loadChooserTitle;      // "Load FCB 1010 sysex dump"
-    static const char* const dumpFilePattern;       // "*.syx"
+    static const char* const dumpFileExtension;     // ".syx"
 
     /** Where the messages name the application, and the page's buttons and group by their
         current texts. */
