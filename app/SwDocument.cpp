@@ -17,9 +17,6 @@ const char* const SwDocument::openFailedMessage = "There was an error while tryi
 const char* const SwDocument::saveFailedTitle = "Error writing to file...";
 const char* const SwDocument::saveFailedMessage = "An error occurred while trying to save \"";
 const char* const SwDocument::saveFailedMessageEnd = "\" to the file: ";
-const char* const SwDocument::overwriteTitle = "File already exists";
-const char* const SwDocument::overwriteMessage = "There's already a file called: ";
-const char* const SwDocument::overwriteQuestion = "Are you sure you want to overwrite it?";
 const char* const SwDocument::missingFileMessage = "The file doesn't exist";
 const char* const SwDocument::cancelledMessage = "User cancelled";
 const char* const SwDocument::unnamedFileName = "unnamed";
@@ -160,9 +157,7 @@ juce::FileBasedDocument::SaveResult SwDocument::saveAs (const juce::File& newFil
     if (newFile == juce::File())
         return askUserForFileIfNotSpecified ? saveAsInteractive (true) : failedToWriteToFile;
 
-    if (warnAboutOverwritingExistingFiles && newFile.exists()
-        && ! CUserQuestions::get().askOkCancel (CUserQuestions::Icon::warning, overwriteTitle,
-                                                overwriteMessage + newFile.getFullPathName() + "\n\n" + overwriteQuestion))
+    if (warnAboutOverwritingExistingFiles && newFile.exists() && ! CUserQuestions::get().confirmOverwrite (newFile))
         return userCancelledSave;
 
     const auto result = saveDocument (newFile);
@@ -187,23 +182,12 @@ juce::FileBasedDocument::SaveResult SwDocument::saveAs (const juce::File& newFil
 
 juce::FileBasedDocument::SaveResult SwDocument::saveAsInteractive (bool warnAboutOverwritingExistingFiles)
 {
-    auto chosen = CUserQuestions::get().chooseFileToSave (chooseFileTitle + getApplicationName() + toSaveTitleEnd,
-                                                          getSaveAsStartFile(), swDocumentPattern(),
-                                                          warnAboutOverwritingExistingFiles);
+    // A name typed without extension gets the document's.
+    const auto chosen = CUserQuestions::get().chooseFileToSaveAs (chooseFileTitle + getApplicationName() + toSaveTitleEnd,
+                                                                  getSaveAsStartFile(), SwDocumentFile::documentExtension,
+                                                                  warnAboutOverwritingExistingFiles);
     if (chosen == juce::File())
         return userCancelledSave;
-
-    // A name typed without extension gets the document's; the chooser could not warn about
-    // the file that name then stands for.
-    if (chosen.getFileExtension().isEmpty())
-    {
-        chosen = chosen.withFileExtension (SwDocumentFile::documentExtension);
-
-        if (chosen.exists()
-            && ! CUserQuestions::get().askOkCancel (CUserQuestions::Icon::warning, overwriteTitle,
-                                                    overwriteMessage + chosen.getFullPathName() + "\n\n" + overwriteQuestion))
-            return userCancelledSave;
-    }
 
     const auto result = saveAs (chosen, false, false, true);
 

@@ -3,7 +3,10 @@
 #include "editor/SwEditor.h"
 #include "engine/SwEngine.h"
 #include "engine/SwFcb1010.h"
+#include "framework/CPaintText.h"
 #include "ui/SwLookAndFeel.h"
+
+#include <cmath>
 
 const char* const SwPatchesList::componentName = "SwPatchesList";
 
@@ -13,9 +16,15 @@ namespace
 {
 constexpr float numberFontHeight = 28.0f;
 constexpr float nameFontHeight = 16.0f;
-constexpr int numberWidth = 50;
-constexpr int nameLeft = 54;
+constexpr int minimumNumberWidth = 50;
+// A pixel on each side of the widest number; then the gap before the name.
+constexpr int numberMargin = 2;
+constexpr int nameGap = 4;
+// Between the name and the row's right edge, where the tab ends.
+constexpr int nameRightMargin = 8;
 constexpr float cornerSize = 8.0f;
+
+juce::Font numberFont() { return juce::Font (numberFontHeight, juce::Font::bold); }
 } // namespace
 
 /** Sees every mouse press inside the list, after the row has had it. */
@@ -132,13 +141,30 @@ void SwPatchesList::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
     const bool unreachable = engine->referenceBank == SwEngine::allBanks && rowNumber >= SwFcb1010::numBanks;
     const auto rowText = unreachable ? SwLookAndFeel::paletteListFarText : SwLookAndFeel::paletteListText;
 
+    const int numberWidth = getNumberWidth();
     g.setColour (highlighted ? SwLookAndFeel::paletteCurrentNumber : rowText);
-    g.setFont (juce::Font (numberFontHeight, juce::Font::bold));
+    g.setFont (numberFont());
     g.drawFittedText (juce::String (rowNumber), 0, 0, numberWidth, height, juce::Justification::centred, 1, 1.0f);
 
+    const int nameLeft = numberWidth + nameGap;
     g.setColour (highlighted ? SwLookAndFeel::paletteCurrentName : rowText);
     g.setFont (juce::Font (nameFontHeight, juce::Font::bold));
-    g.drawFittedText (patch->name, nameLeft, 0, width - 62, height, juce::Justification::centredLeft, 2, 1.0f);
+    g.drawFittedText (CPaintText::cut (patch->name), nameLeft, 0, width - nameLeft - nameRightMargin, height,
+                      juce::Justification::centredLeft, 2, 1.0f);
+}
+
+int SwPatchesList::getNumberWidth()
+{
+    // The widest number the document has is its last, with the most digits; any digit may be
+    // the widest in the font.
+    const int digits = juce::String (juce::jmax (0, getNumRows() - 1)).length();
+    const auto font = numberFont();
+
+    float widestDigit = 0.0f;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widestDigit = juce::jmax (widestDigit, font.getStringWidthFloat (juce::String::charToString (digit)));
+
+    return juce::jmax (minimumNumberWidth, (int) std::ceil (widestDigit * (float) digits) + numberMargin);
 }
 
 void SwPatchesList::selectedRowsChanged (int row)

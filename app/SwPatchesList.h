@@ -36,6 +36,10 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
     void selectedRowsChanged (int row) override;
 
+    /** The width of the number column: 50 pixels, or more when the document's widest
+        number needs it. */
+    int getNumberWidth();
+
     static const char* const componentName; // "SwPatchesList"
     static constexpr int rowHeight = 40;
 

@@ -5,6 +5,7 @@
 #include "app/SwDocument.h"
 #include "engine/SwDocumentFile.h"
 #include "engine/SwEngineView.h"
+#include "framework/CPaintText.h"
 #include "framework/CStMenuLock.h"
 
 const char* const SwWindow::titleSeparator = " - ";
@@ -33,7 +34,7 @@ juce::String SwWindow::getApplicationName()
 
 void SwWindow::setName (const juce::String& documentTitle)
 {
-    juce::DocumentWindow::setName (getApplicationName() + titleSeparator + documentTitle);
+    juce::DocumentWindow::setName (getApplicationName() + titleSeparator + CPaintText::cut (documentTitle));
 }
 
 void SwWindow::closeButtonPressed()

@@ -7,8 +7,7 @@
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
 #include "engine/SwaMute.h"
-#include "engine/SwamCCContinuos.h"
-#include "engine/SwamChannelPressure.h"
+#include "framework/CPaintText.h"
 
 // The lists of the choice rows: their texts, in order, and the model value of each.
 
@@ -62,7 +61,7 @@ int selectedControlId (const SwPatch* patch, const SwControlCfg* control)
 void EPC_Choice::addItem (const juce::String& text, int fieldValue)
 {
     indexToValue[choices.size()] = fieldValue;
-    choices.add (text);
+    choices.add (CPaintText::cut (text));
 }
 
 void EPC_Choice::addSeparator (bool mapsToNone)
@@ -107,10 +106,16 @@ void EPC_Choice::buildList()
                     addItem (SwEngine::getStateText (i), i);
             break;
 
+        // A pedal's range may run either way (a pedal played backwards goes from 127 down to
+        // 0): each end offers every value, whatever the other end holds.
         case initialValue:
         case program:
         case controllerValue:
         case noteVelocity:
+        case controllerMinValue:
+        case controllerMaxValue:
+        case pressureMinValue:
+        case pressureMaxValue:
             addNumbers (0, maxDataValue);
             break;
 
@@ -142,27 +147,6 @@ void EPC_Choice::buildList()
         case sysExDatumSize:
             addItem (oneByteText, 1);
             addItem (twoBytesText, 2);
-            break;
-
-        // A minimum stays below the maximum, and a maximum above the minimum.
-        case controllerMinValue:
-            if (auto* continuous = getSelectedActionAs<SwamCCContinuos>())
-                addNumbers (0, continuous->maxValue - 1);
-            break;
-
-        case controllerMaxValue:
-            if (auto* continuous = getSelectedActionAs<SwamCCContinuos>())
-                addNumbers (continuous->minValue + 1, maxDataValue);
-            break;
-
-        case pressureMinValue:
-            if (auto* pressure = getSelectedActionAs<SwamChannelPressure>())
-                addNumbers (0, pressure->maxValue - 1);
-            break;
-
-        case pressureMaxValue:
-            if (auto* pressure = getSelectedActionAs<SwamChannelPressure>())
-                addNumbers (pressure->minValue + 1, maxDataValue);
             break;
 
         case controller:

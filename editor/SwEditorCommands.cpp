@@ -7,6 +7,7 @@
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "engine/SwaGoTo.h"
+#include "engine/SwaMidi.h"
 #include "engine/SwaMute.h"
 #include "engine/SwaWait.h"
 #include "engine/SwamAllNotesOff.h"
@@ -520,7 +521,15 @@ void SwEditor::newAction (juce::Button* button)
     {
         if (type->itemId == chosen)
         {
-            selectedState->actions.push_back (type->create());
+            auto* action = type->create();
+
+            // A new MIDI action sends to the document's first target; in a document without
+            // targets it keeps none, and sends nothing until the user gives it one.
+            if (auto* midi = dynamic_cast<SwaMidi*> (action))
+                if (const auto names = engine->getTargetNames(); ! names.isEmpty())
+                    midi->targetName = names[0];
+
+            selectedState->actions.push_back (action);
             actionPlaced();
             return;
         }

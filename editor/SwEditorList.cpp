@@ -1,6 +1,7 @@
 #include "editor/SwEditorList.h"
 
 #include "editor/SwEditor.h"
+#include "framework/CPaintText.h"
 #include "ui/SwLookAndFeel.h"
 
 const char* const SwEditorList::componentName = "SwEditorList";
@@ -71,7 +72,7 @@ void SwEditorList::paintListBoxItem (int rowNumber, juce::Graphics& g, int width
     g.setFont (juce::Font (fontHeight, juce::Font::plain));
     g.setColour (findColour (juce::ListBox::textColourId));
     // A long text is cut at the row's edge, never squeezed.
-    g.drawFittedText (text, textInset, 0, width - 2 * textInset, height, juce::Justification::centredLeft, 1, 1.0f);
+    g.drawFittedText (CPaintText::cut (text), textInset, 0, width - 2 * textInset, height, juce::Justification::centredLeft, 1, 1.0f);
 }
 
 void SwEditorList::backgroundClicked (const juce::MouseEvent&)

@@ -36,6 +36,17 @@ void SwEngine::goToPatch (int index, bool addToHistoryFlag)
         selectPatch (patchIndex);
 
     addToHistory = true;
+
+    // A number beyond the list selects nothing. Without a current patch (a document without
+    // patches, or whose current patch is past its end) the window shows the empty pedalboard,
+    // not what the patch before showed.
+    if (getCurrentPatch() == nullptr)
+    {
+        auto& view = SwEngineView::get();
+        view.updateAllButtons();
+        view.updateAllPedals();
+        view.repaintContent();
+    }
 }
 
 void SwEngine::selectPatch (int index)

@@ -1,5 +1,7 @@
 #include "framework/CTextPropertyComponent.h"
 
+#include "framework/CPaintText.h"
+
 CTextPropertyComponent::LabelComp::LabelComp (CTextPropertyComponent& rowOwner, int maximumChars,
                                               const juce::String& allowed, bool multiLine)
     : juce::Label (juce::String(), juce::String()),
@@ -58,7 +60,7 @@ CTextPropertyComponent::~CTextPropertyComponent()
 
 void CTextPropertyComponent::refresh()
 {
-    textEditor->setText (getText(), juce::dontSendNotification);
+    textEditor->setText (CPaintText::cut (getText(), textEditor->getMaxChars()), juce::dontSendNotification);
 }
 
 void CTextPropertyComponent::setText (const juce::String& newText)

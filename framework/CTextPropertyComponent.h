@@ -19,6 +19,9 @@ public:
         juce::TextEditor* createEditorComponent() override;
         void textWasEdited() override;
 
+        /** The longest text the user can type; 0 or less for no limit. */
+        int getMaxChars() const noexcept { return maxChars; }
+
     private:
         CTextPropertyComponent& owner;
         const int maxChars;
@@ -35,7 +38,9 @@ public:
                             bool isMultiLine);
     ~CTextPropertyComponent() override;
 
-    /** Shows getText in the label without notifying the label's listeners. */
+    /** Shows getText in the label without notifying the label's listeners. A text longer
+        than the row lets the user type and than any row shows is shown cut; the value stays
+        whole unless the user edits it. */
     void refresh() override;
 
     /** Stores a committed edit; by default shows it in the label. */

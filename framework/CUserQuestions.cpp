@@ -7,6 +7,9 @@ const char* const CUserQuestions::okButtonText = "OK";
 const char* const CUserQuestions::saveButtonText = "Save";
 const char* const CUserQuestions::discardButtonText = "Discard changes";
 const char* const CUserQuestions::cancelButtonText = "Cancel";
+const char* const CUserQuestions::overwriteTitle = "File already exists";
+const char* const CUserQuestions::overwriteMessage = "There's already a file called: ";
+const char* const CUserQuestions::overwriteQuestion = "Are you sure you want to overwrite it?";
 
 namespace
 {
@@ -112,3 +115,19 @@ CUserQuestions& CUserQuestions::get()
 }
 
 void CUserQuestions::set (CUserQuestions* questions) { installed = questions; }
+
+juce::File CUserQuestions::chooseFileToSaveAs (const juce::String& title, const juce::File& start,
+                                               const juce::String& extension, bool warnAboutOverwriting)
+{
+    auto chosen = chooseFileToSave (title, start, "*" + extension, warnAboutOverwriting);
+    if (chosen == juce::File() || chosen.getFileExtension().isNotEmpty())
+        return chosen;
+
+    chosen = chosen.withFileExtension (extension);
+    return ! chosen.exists() || confirmOverwrite (chosen) ? chosen : juce::File();
+}
+
+bool CUserQuestions::confirmOverwrite (const juce::File& file)
+{
+    return askOkCancel (Icon::warning, overwriteTitle, overwriteMessage + file.getFullPathName() + "\n\n" + overwriteQuestion);
+}

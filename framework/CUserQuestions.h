@@ -60,10 +60,24 @@ public:
     /** A folder; a nonexistent file when cancelled. */
     virtual juce::File chooseFolder (const juce::String& title, const juce::File& start) = 0;
 
+    /** A file to save a file of one kind to (extension ".syx"), chosen as chooseFileToSave
+        does among the files of that kind. A name chosen without extension gets the kind's,
+        so that the file is found among them later; the chooser could not warn about the file
+        that name then stands for, so the user is asked here before it is replaced. A
+        nonexistent file when cancelled. */
+    juce::File chooseFileToSaveAs (const juce::String& title, const juce::File& start, const juce::String& extension,
+                                   bool warnAboutOverwriting = true);
+
+    /** Asks before the existing file is replaced; true to go on. */
+    bool confirmOverwrite (const juce::File& file);
+
     static const char* const okButtonText;      // "OK"
     static const char* const cancelButtonText;  // "Cancel"
     static const char* const saveButtonText;    // "Save"
     static const char* const discardButtonText; // "Discard changes"
+    static const char* const overwriteTitle;    // "File already exists"
+    static const char* const overwriteMessage;  // "There's already a file called: "
+    static const char* const overwriteQuestion; // "Are you sure you want to overwrite it?"
 
     /** The implementation in use. */
     static CUserQuestions& get();

@@ -64,6 +64,10 @@ void ColorEditorComponent::ColorMenuCustomItem::paint (juce::Graphics& g)
     g.setColour (juce::Colour (colour));
     g.fillRect (x, 4, menuSwatchWidth, h - 8);
 
+    // A frame around it, so that white and near-white swatches show on the white menu.
+    g.setColour (frameColour);
+    g.drawRect (x - 1, 3, menuSwatchWidth + 2, h - 6, 1);
+
     g.setColour (findColour (highlighted ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId));
 
     auto& defaultLookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();

@@ -1,5 +1,7 @@
 #include "framework/JAboutComponent.h"
 
+#include <cmath>
+
 const char* const JAboutComponent::versionPrefix = "version ";
 const char* const JAboutComponent::typefaceName = "Lucida Grande";
 
@@ -7,7 +9,13 @@ namespace
 {
 juce::Font aboutFont (float size, bool bold = false)
 {
-    return juce::Font (JAboutComponent::typefaceName, size, bold ? juce::Font::bold : juce::Font::plain);
+    return juce::Font (JAboutComponent::getTypefaceName(), size, bold ? juce::Font::bold : juce::Font::plain);
+}
+
+/** The height that shows every line of the text box's text whole, with the box's border. */
+int heightShowingAllText (const juce::TextEditor& editor)
+{
+    return editor.getTextHeight() + editor.getBorder().getTopAndBottom();
 }
 
 std::unique_ptr<juce::Label> makeAboutLabel (juce::Justification justification)
@@ -42,7 +50,7 @@ void setLink (juce::Component& parent, std::unique_ptr<juce::HyperlinkButton>& l
     const int index = parent.getIndexOfChildComponent (link.get());
 
     link = std::make_unique<juce::HyperlinkButton> (text, address);
-    link->setFont (aboutFont (14.0f), false, juce::Justification::right);
+    link->setFont (aboutFont (JAboutComponent::linkFontHeight), false, juce::Justification::right);
     link->setBounds (bounds);
     parent.addAndMakeVisible (*link, index);
 }
@@ -71,6 +79,14 @@ JAboutComponent::JAboutComponent()
 
 JAboutComponent::~JAboutComponent() = default;
 
+juce::String JAboutComponent::getTypefaceName()
+{
+    // A face the system lacks is drawn with another face's glyphs but measured as if it had
+    // no descent: the descenders would be cut at the bottom of every box.
+    static const bool available = juce::Font::findAllTypefaceNames().contains (typefaceName);
+    return available ? juce::String (typefaceName) : juce::Font::getDefaultSansSerifFontName();
+}
+
 void JAboutComponent::setContents (const juce::Image& image, const juce::String& name, const juce::String& version,
                                    const juce::String& descriptionText, const juce::String& rating,
                                    const juce::String& notice, const juce::String& storeLinkText,
@@ -96,6 +112,9 @@ void JAboutComponent::setContents (const juce::Image& image, const juce::String&
 
     setLink (*this, storeLink, storeLinkText, storeAddress);
     setLink (*this, homeLink, homeLinkText, homeAddress);
+
+    // The texts' heights depend on the texts.
+    resized();
 }
 
 void JAboutComponent::paint (juce::Graphics& g)
@@ -107,13 +126,19 @@ void JAboutComponent::paint (juce::Graphics& g)
 
 void JAboutComponent::resized()
 {
-    // Fixed places: the box always has the same size.
+    // Fixed places: the box always has the same size. A text box grows when the font drawn
+    // needs more room than its place gives, and what lies below it moves down as far.
     titleLabel->setBounds (165, 13, 240, 40);
     versionLabel->setBounds (412, 13, 94, 16);
-    description->setBounds (166, 57, 340, 44);
     noticeLabel->setBounds (20, 160, 200, 24);
-    homeLink->setBounds (220, 173, 286, 15);
     imageButton->setBounds (20, 13, 128, 128);
-    ratingText->setBounds (166, 106, 340, 38);
-    storeLink->setBounds (220, 155, 286, 15);
+
+    description->setBounds (166, 57, 340, 44);
+    description->setSize (340, juce::jmax (44, heightShowingAllText (*description)));
+    ratingText->setBounds (166, juce::jmax (106, description->getBottom() + 1), 340, 38);
+    ratingText->setSize (340, juce::jmax (38, heightShowingAllText (*ratingText)));
+
+    const int linkHeight = juce::jmax (15, (int) std::ceil (aboutFont (linkFontHeight).getHeight()));
+    storeLink->setBounds (220, 155, 286, linkHeight);
+    homeLink->setBounds (220, juce::jmax (173, storeLink->getBottom() + 1), 286, linkHeight);
 }

@@ -36,8 +36,14 @@ public:
     static constexpr juce::uint32 bandColour = 0xffededed;
     static constexpr int bandTop = 152;
 
+    static constexpr float linkFontHeight = 14.0f;
+
     static const char* const versionPrefix; // "version "
     static const char* const typefaceName;  // "Lucida Grande"
+
+    /** The face the texts are drawn in: typefaceName when the system has it, else the
+        look-and-feel's sans-serif face. */
+    static juce::String getTypefaceName();
 
 private:
     std::unique_ptr<juce::Label> titleLabel;

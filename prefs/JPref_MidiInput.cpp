@@ -1,5 +1,6 @@
 #include "prefs/JPref_MidiInput.h"
 
+#include "engine/CMidiDevices.h"
 #include "engine/CMidiPorts.h"
 #include "engine/SwControlCfg.h"
 #include "engine/SwEngine.h"
@@ -65,7 +66,8 @@ std::unique_ptr<juce::Label> makeLabel (const char* text)
     label->setFont (juce::Font ((float) labelFontHeight));
     label->setJustificationType (juce::Justification::centredRight);
     label->setEditable (false, false, false);
-    label->setColour (juce::Label::textColourId, juce::Colours::black);
+    // Light, as the groups' titles: the labels stand on the page's dark band.
+    label->setColour (juce::Label::textColourId, SwLookAndFeel::paletteText);
     label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     return label;
 }
@@ -138,6 +140,7 @@ JPref_MidiInput::JPref_MidiInput()
     select (*channelCombo, channelNames, juce::String ((int) e.midiChannel));
     select (*outputCombo, outputDeviceNames, e.fcbOutputDevice);
 
+    e.getMidiDevices().addChangeListener (this);
     updateControls();
 }
 
@@ -147,6 +150,7 @@ JPref_MidiInput::~JPref_MidiInput()
     cancelPendingUpdate();
 
     auto& e = engine();
+    e.getMidiDevices().removeChangeListener (this);
     if (e.mode == SwEngine::manualLearnMode)
         stopManualLearning();
     e.mode = SwEngine::normalMode;
@@ -176,6 +180,8 @@ JPref_MidiInput::~JPref_MidiInput()
 }
 
 SwEngine& JPref_MidiInput::engine() const { return *SwEngine::getInstance (true); }
+
+void JPref_MidiInput::changeListenerCallback (juce::ChangeBroadcaster*) { updateControls(); }
 
 void JPref_MidiInput::fillCombo (juce::ComboBox& combo, const juce::StringArray& names)
 {

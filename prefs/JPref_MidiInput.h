@@ -25,7 +25,8 @@ class JPref_MidiInput : public juce::Component,
                         public juce::Timer,
                         public CAsyncUpdater,
                         public juce::Button::Listener,
-                        public juce::ComboBox::Listener
+                        public juce::ComboBox::Listener,
+                        private juce::ChangeListener
 {
 public:
     /** The results served by handleAsyncUpdate, in this order (pending-bit numbers). */
@@ -170,7 +171,7 @@ public:
     static const char* const unreadableMessage;
     static const char* const saveChooserTitle;      // "Save FCB 1010 sysex dump"
     static const char* const loadChooserTitle;      // "Load FCB 1010 sysex dump"
-    static const char* const dumpFilePattern;       // "*.syx"
+    static const char* const dumpFileExtension;     // ".syx"
 
     /** Where the messages name the application, and the page's buttons and group by their
         current texts. */
@@ -185,6 +186,9 @@ public:
 
 private:
     SwEngine& engine() const;
+    /** A MIDI device was opened or closed (the FCB1010 unplugged or back): the buttons that
+        need the input or the output follow at once. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     /** Fills a combo with the names, item id = index + 1. */
     static void fillCombo (juce::ComboBox& combo, const juce::StringArray& names);
     void stopManualLearning();

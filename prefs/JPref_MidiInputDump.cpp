@@ -22,7 +22,7 @@ const char* const JPref_MidiInput::unreadableTitle = "Unable to load the FCB 101
 const char* const JPref_MidiInput::unreadableMessage = "This file could not be read: ";
 const char* const JPref_MidiInput::saveChooserTitle = "Save FCB 1010 sysex dump";
 const char* const JPref_MidiInput::loadChooserTitle = "Load FCB 1010 sysex dump";
-const char* const JPref_MidiInput::dumpFilePattern = "*.syx";
+const char* const JPref_MidiInput::dumpFileExtension = ".syx";
 
 void JPref_MidiInput::parseDump (const juce::uint8* data, int size)
 {
@@ -112,7 +112,8 @@ void JPref_MidiInput::saveDump()
     saveButton->setToggleState (true, juce::dontSendNotification);
 
     const juce::Component::SafePointer<JPref_MidiInput> page (this);
-    const auto file = CUserQuestions::get().chooseFileToSave (saveChooserTitle, {}, dumpFilePattern, true);
+    // A name without extension gets ".syx", so that "load" lists the file.
+    const auto file = CUserQuestions::get().chooseFileToSaveAs (saveChooserTitle, {}, dumpFileExtension);
     if (page == nullptr)
         return;
 
@@ -134,7 +135,7 @@ void JPref_MidiInput::loadDump()
     loadButton->setToggleState (true, juce::dontSendNotification);
 
     const juce::Component::SafePointer<JPref_MidiInput> page (this);
-    const auto file = CUserQuestions::get().chooseFileToOpen (loadChooserTitle, {}, dumpFilePattern);
+    const auto file = CUserQuestions::get().chooseFileToOpen (loadChooserTitle, {}, juce::String ("*") + dumpFileExtension);
     if (page == nullptr)
         return;
 

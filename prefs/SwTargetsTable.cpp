@@ -2,6 +2,7 @@
 
 #include "engine/SwEngine.h"
 #include "engine/SwTarget.h"
+#include "framework/CPaintText.h"
 #include "prefs/JPref_Targets.h"
 #include "prefs/SwTargetDlg.h"
 #include "ui/SwLookAndFeel.h"
@@ -128,7 +129,7 @@ void SwTargetsTable::paintCell (juce::Graphics& g, int rowNumber, int columnId, 
 
     g.setFont (height <= smallRowLimit ? (float) height * smallRowFontScale : largeRowFontHeight);
     g.setColour (rowIsSelected ? juce::Colours::white : SwLookAndFeel::paletteText);
-    g.drawText (getCellText (rowNumber, columnId), 4, 0, width - 8, height, justification, true);
+    g.drawText (CPaintText::cut (getCellText (rowNumber, columnId)), 4, 0, width - 8, height, justification, true);
 }
 
 void SwTargetsTable::resized()

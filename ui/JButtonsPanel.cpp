@@ -4,6 +4,7 @@
 #include "engine/SwControlState.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "framework/CPaintText.h"
 #include "ui/SwButton.h"
 #include "ui/SwFCBLookAndFeel.h"
 
@@ -119,18 +120,19 @@ void JButtonsPanel::updateButton (SwButton& button, SwControlCfg* control)
     const juce::Colour colour (control->getColour());
     button.setColour (juce::TextButton::buttonColourId, colour);
     button.setColour (juce::TextButton::textColourOffId, colour);
-    button.setButtonText (control->getLabel1());
+    button.setButtonText (CPaintText::cut (control->getLabel1()));
     button.setEnabled (true);
 
     if (control->getNumStates() >= 2)
     {
         // A state index beyond the list shows no state rather than another control's.
         const auto* state = control->getCurrentState();
-        button.setShownFields (true, control->getLabel2(), state != nullptr ? state->label : juce::String(),
+        button.setShownFields (true, CPaintText::cut (control->getLabel2()),
+                               state != nullptr ? CPaintText::cut (state->label) : juce::String(),
                                state != nullptr ? state->colour : 0x00000000);
     }
     else
     {
-        button.setShownFields (false, control->getLabel2(), {}, 0x00000000);
+        button.setShownFields (false, CPaintText::cut (control->getLabel2()), {}, 0x00000000);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/SwControlCfg.h"
 #include "engine/SwEngine.h"
 #include "engine/SwPatch.h"
+#include "framework/CPaintText.h"
 #include "ui/SwFCBLookAndFeel.h"
 #include "ui/SwSlider.h"
 
@@ -158,8 +159,8 @@ void JSlidersPanel::updatePedal (SwSlider& slider, juce::Label& nameLabel, juce:
     }
 
     const juce::Colour colour (control->getColour());
-    nameLabel.setText (control->getLabel1(), juce::dontSendNotification);
-    targetLabel.setText (control->getLabel2(), juce::dontSendNotification);
+    nameLabel.setText (CPaintText::cut (control->getLabel1()), juce::dontSendNotification);
+    targetLabel.setText (CPaintText::cut (control->getLabel2()), juce::dontSendNotification);
     nameLabel.setColour (juce::Label::textColourId, colour);
     targetLabel.setColour (juce::Label::textColourId, colour);
     slider.setColour (juce::Slider::thumbColourId, colour);

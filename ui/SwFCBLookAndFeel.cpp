@@ -24,11 +24,12 @@ void fillBand (juce::Graphics& g, int x, int top, int w, int h, juce::Colour fir
     g.fillRect (x, top, w, h);
 }
 
+/** Only the rectangle: what the caller painted beside it stays. */
 void fillDiagonalGradient (juce::Graphics& g, int x, int y, int w, int h, const juce::Colour& base)
 {
     g.setGradientFill (juce::ColourGradient (base, (float) x, (float) y,
                                              base.contrasting (0.3f), (float) (x + w), (float) (y + h), false));
-    g.fillAll();
+    g.fillRect (x, y, w, h);
 }
 
 /** Brighter or darker by 0.1, whichever stands out from the colour: the hover look. */

@@ -25,6 +25,10 @@ const char* const SwLookAndFeel::columnRightPrefix = "_R_";
 
 namespace
 {
+// The file chooser's list and label, on the light face of its dialog.
+const juce::Colour chooserListBackground (0xFFFFFFFF);
+const juce::Colour chooserLabelText (0xFF000000);
+
 /** The property id a row published; 0 for rows of other kinds. */
 int propertyIdOf (const juce::PropertyComponent& row)
 {
@@ -100,6 +104,24 @@ SwLookAndFeel* SwLookAndFeel::getInstance (bool create)
 void SwLookAndFeel::deleteInstance()
 {
     delete instance;
+}
+
+//==============================================================================
+void SwLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                juce::DirectoryContentsDisplayComponent* fileList,
+                                                juce::FilePreviewComponent* preview, juce::ComboBox* currentPathBox,
+                                                juce::TextEditor* filenameBox, juce::Button* goUpButton)
+{
+    // The list draws its names and sizes in JUCE's dark colours; the "file:" label sits on
+    // the dialog's face beside the name box.
+    if (auto* list = dynamic_cast<juce::Component*> (fileList))
+        list->setColour (juce::ListBox::backgroundColourId, chooserListBackground);
+
+    for (auto* child : browser.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setColour (juce::Label::textColourId, chooserLabelText);
+
+    CLookAndFeel::layoutFileBrowserComponent (browser, fileList, preview, currentPathBox, filenameBox, goUpButton);
 }
 
 //==============================================================================

@@ -48,6 +48,13 @@ public:
 
     void fillDialogBackground (juce::Graphics& g) override;
 
+    /** A file chooser stands on the light face of JUCE's dialogs: its list and its label
+        take dark text on a light ground, as its other fields do, rather than this
+        look-and-feel's colours for lists and labels on dark pages. */
+    void layoutFileBrowserComponent (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* fileList,
+                                     juce::FilePreviewComponent* preview, juce::ComboBox* currentPathBox,
+                                     juce::TextEditor* filenameBox, juce::Button* goUpButton) override;
+
     /** The property a row of the document's fields publishes its property id under; the
         label width and the navigation page's style are chosen by it. */
     static const juce::Identifier propertyIdKey;

@@ -117,7 +117,10 @@ TEST_F (BuiltIn, TheAboutBoxShowsTheApplicationImageNameVersionAndAddresses)
 
     EXPECT_EQ (about.getTitleLabel().getText(), "Solewise");
     EXPECT_EQ (about.getVersionLabel().getText(), "version 2.0.1");
-    EXPECT_EQ (about.getStoreLink().getButtonText(), "Go to Solewise page on the Mac App Store");
+    EXPECT_EQ (about.getStoreLink().getButtonText(), "Go to Solewise download page");
+    // Nothing sends a user of this system to another system's store.
+    EXPECT_FALSE (about.getRatingText().getText().contains ("Mac"));
+    EXPECT_FALSE (about.getStoreLink().getButtonText().contains ("Mac"));
     EXPECT_EQ (about.getHomeLink().getButtonText(), "Go to Solewise home page");
     EXPECT_EQ (about.getStoreLink().getURL().toString (false), app->storePageAddress);
     EXPECT_EQ (about.getHomeLink().getURL().toString (false), app->onlineHelpAddress);

@@ -6,6 +6,7 @@
 #include "engine/SwamCCContinuos.h"
 #include "engine/SwamControlChange.h"
 #include "engine/SwamCCFixed.h"
+#include "engine/SwamChannelPressure.h"
 #include "engine/SwamNote.h"
 #include "engine/SwamProgramChange.h"
 #include "engine/SwamSysExContinuos.h"
@@ -123,14 +124,15 @@ TEST_F (PropertyRows, ChoiceListsOfferTheirValues)
     cc->maxValue = 100;
     openOnAction (cc, 11);
 
+    // Each end of a pedal's range offers every value, whatever the other end holds.
     auto* minimum = actionRow (EditorProperty::controllerMinValue);
     auto* maximum = actionRow (EditorProperty::controllerMaxValue);
-    ASSERT_EQ (choicesOf (minimum).size(), 100);
-    EXPECT_EQ (choicesOf (minimum)[0], "0");
-    EXPECT_EQ (choicesOf (minimum)[99], "99");
-    ASSERT_EQ (choicesOf (maximum).size(), 107);
-    EXPECT_EQ (choicesOf (maximum)[0], "21");
-    EXPECT_EQ (choicesOf (maximum)[106], "127");
+    for (auto* row : { minimum, maximum })
+    {
+        ASSERT_EQ (choicesOf (row).size(), 128);
+        EXPECT_EQ (choicesOf (row)[0], "0");
+        EXPECT_EQ (choicesOf (row)[127], "127");
+    }
     EXPECT_EQ (shownIn (minimum), "20");
     EXPECT_EQ (shownIn (maximum), "100");
 
@@ -139,6 +141,48 @@ TEST_F (PropertyRows, ChoiceListsOfferTheirValues)
     ASSERT_EQ (controllers.size(), 128);
     EXPECT_EQ (controllers[3], "3 - ");
     EXPECT_EQ (controllers[7], "7 - Volume (coarse)");
+}
+
+TEST_F (PropertyRows, APedalRangeRunningEitherWayShowsAndIsEditedAtBothEnds)
+{
+    // Pedals played backwards: from 127 down to 0, and from 100 down to 30.
+    auto* cc = new SwamCCContinuos();
+    cc->minValue = 127;
+    cc->maxValue = 0;
+    auto* pressure = new SwamChannelPressure();
+    pressure->minValue = 100;
+    pressure->maxValue = 30;
+    openOnAction (cc, 11);
+    openOnAction (pressure, 11);
+
+    const struct
+    {
+        int actionRow, minimumId, maximumId;
+        juce::uint8 *minimum, *maximum;
+    } cases[] = {
+        { 0, EditorProperty::controllerMinValue, EditorProperty::controllerMaxValue, &cc->minValue, &cc->maxValue },
+        { 1, EditorProperty::pressureMinValue, EditorProperty::pressureMaxValue, &pressure->minValue, &pressure->maxValue },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.actionRow);
+        editor->getList (SwEditor::actionsKind)->selectRow (c.actionRow);
+        const auto minimumShown = juce::String (*c.minimum), maximumShown = juce::String (*c.maximum);
+        EXPECT_EQ (shownIn (actionRow (c.minimumId)), minimumShown);
+        EXPECT_EQ (shownIn (actionRow (c.maximumId)), maximumShown);
+
+        // Either end moves past the other, and the row shows what it now holds.
+        choose (actionRow (c.maximumId), "5");
+        EXPECT_EQ (*c.maximum, 5);
+        choose (actionRow (c.minimumId), "0");
+        EXPECT_EQ (*c.minimum, 0);
+        choose (actionRow (c.maximumId), "127");
+        choose (actionRow (c.minimumId), "126");
+        EXPECT_EQ (*c.minimum, 126);
+        EXPECT_EQ (*c.maximum, 127);
+        EXPECT_EQ (shownIn (actionRow (c.minimumId)), "126");
+    }
 }
 
 TEST_F (PropertyRows, NotesAreNamedWithMiddleCInOctaveThree)

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "engine/SwaGoTo.h"
+#include "engine/SwaMidi.h"
 #include "engine/SwamCCContinuos.h"
 #include "engine/SwamNote.h"
 #include "engine/SwamProgramChange.h"
@@ -256,6 +257,59 @@ TEST_F (StateActionCommands, TheActionMenusOfferTheKindsOfTheControl)
     EXPECT_EQ (itemsOf (questions.menus.back()), "11 midi control change|12 midi sysex|13 midi channel pressure");
     EXPECT_TRUE (editor.getSelectedState()->actions.empty());
     EXPECT_EQ (view.changes, 1);
+}
+
+TEST_F (StateActionCommands, ANewMidiActionSendsToTheFirstTargetAndWithoutTargetsToNone)
+{
+    rig.addTarget ("Synth", 2); // a second target: the first is given
+    addControl (patch (0), 1);
+    addControl (patch (0), 11);
+    auto& editor = openOnControl (0);
+    auto& button = *content (editor).actionsPanel->newButton;
+
+    // Every MIDI action of both menus, each made through its menu.
+    const std::pair<int, std::vector<int>> menus[] = {
+        { 0, { SwEditor::programChangeItem, SwEditor::controlChangeItem, SwEditor::noteItem, SwEditor::sysExItem,
+               SwEditor::allSoundOffItem, SwEditor::allNotesOffItem, SwEditor::resetControllersItem } },
+        { 1, { SwEditor::continuousControlChangeItem, SwEditor::continuousSysExItem, SwEditor::channelPressureItem } },
+    };
+    for (const auto& [controlRow, items] : menus)
+    {
+        editor.getList (SwEditor::controlsKind)->selectRow (controlRow);
+        for (int item : items)
+        {
+            questions.answerMenu (item);
+            editor.newAction (&button);
+            auto* midi = dynamic_cast<SwaMidi*> (editor.getSelectedAction());
+            ASSERT_NE (midi, nullptr) << item;
+            EXPECT_EQ (midi->targetName, target) << item;
+        }
+    }
+
+    // The new program change plays at its target as it is, and is saved with it.
+    editor.getList (SwEditor::controlsKind)->selectRow (0);
+    editor.getList (SwEditor::actionsKind)->selectRow (0);
+    ASSERT_NE (dynamic_cast<SwamProgramChange*> (editor.getSelectedAction()), nullptr);
+    editor.testSingle (true);
+    editor.testSingle (false);
+    EXPECT_EQ (sent(), "C0 00");
+    juce::XmlElement* xml = nullptr;
+    editor.getSelectedAction()->writeXml (xml);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute (SwaMidi::targetAttribute), target);
+    delete xml;
+
+    // Without targets the action has none: its row shows nothing, and it sends nothing.
+    engine().reset (false, false, true);
+    questions.answerMenu (SwEditor::programChangeItem);
+    editor.newAction (&button);
+    auto* orphan = dynamic_cast<SwaMidi*> (editor.getSelectedAction());
+    ASSERT_NE (orphan, nullptr);
+    EXPECT_EQ (orphan->targetName, SwaMidi::newTargetName);
+    EXPECT_EQ (shownIn (rowWithId (*content (editor).actionsPanel->propertyPanel, EditorProperty::targetName)), "");
+    editor.testSingle (true);
+    editor.testSingle (false);
+    EXPECT_EQ (sent(), "");
 }
 
 TEST_F (StateActionCommands, ActionsAreDuplicatedMovedAndClearedInTheSelectedState)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The About box's content, headless.
 
 namespace
@@ -49,4 +51,47 @@ TEST (AboutComponent, EachChildGetsItsArgumentAndItsPlace)
     const auto picture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (picture.getPixelAt (5, 5).getARGB(), 0xfff7f7f7u);
     EXPECT_EQ (picture.getPixelAt (5, 170).getARGB(), 0xffedededu);
+}
+
+TEST (AboutComponent, TheTextsAreDrawnInAFaceThatHoldsItsGlyphsAndEveryBoxShowsItsTextWhole)
+{
+    // A face measured as tall as its glyphs draw: descenders stay within the font's height.
+    const juce::Font font (JAboutComponent::getTypefaceName(), 20.0f, juce::Font::plain);
+    juce::Image glyphs (juce::Image::ARGB, 200, 60, true);
+    {
+        juce::Graphics g (glyphs);
+        g.setColour (juce::Colours::black);
+        g.setFont (font);
+        g.drawSingleLineText ("gjpqy", 10, juce::roundToInt (font.getAscent()));
+    }
+    int inkBottom = 0;
+    for (int y = 0; y < glyphs.getHeight(); ++y)
+        for (int x = 0; x < glyphs.getWidth(); ++x)
+            if (glyphs.getPixelAt (x, y).getAlpha() > 64)
+                inkBottom = y;
+    EXPECT_LE (inkBottom, (int) std::ceil (font.getHeight()));
+
+    // Two lines of description and of rating, as the application's own texts run.
+    JAboutComponent about;
+    about.setContents ({}, "Solewise", "2.0.1",
+                       "A tool to extend the Behringer FCB1010 MIDI foot controller capabilities",
+                       "If you like this application, please take the time to rate it and write a review on its "
+                       "download page!",
+                       "(c) us", "Go to Solewise download page", {}, "Go to Solewise home page", {});
+
+    for (auto* box : { &about.getDescription(), &about.getRatingText() })
+    {
+        EXPECT_GE (box->getHeight() - box->getBorder().getTopAndBottom(), box->getTextHeight());
+        EXPECT_LE (box->getBottom(), JAboutComponent::bandTop);
+    }
+    EXPECT_LE (about.getDescription().getBottom(), about.getRatingText().getY());
+
+    const juce::Font linkFont (JAboutComponent::getTypefaceName(), JAboutComponent::linkFontHeight, juce::Font::plain);
+    for (auto* link : { &about.getStoreLink(), &about.getHomeLink() })
+    {
+        EXPECT_GE (link->getHeight(), (int) std::ceil (linkFont.getHeight()));
+        EXPECT_GE (link->getY(), JAboutComponent::bandTop);
+        EXPECT_LE (link->getBottom(), JAboutComponent::height);
+    }
+    EXPECT_LE (about.getStoreLink().getBottom(), about.getHomeLink().getY());
 }

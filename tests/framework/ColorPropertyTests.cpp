@@ -439,3 +439,26 @@ TEST (ColorPropertyTest, AMenuLineShowsItsSwatchRightOfTheTickColumn)
     EXPECT_EQ (plainWidth + 40, width);
     EXPECT_EQ (plainHeight, height);
 }
+
+TEST (ColorPropertyTest, EverySwatchOfTheMenuIsFramedSoThatWhiteShowsOnTheWhiteMenu)
+{
+    for (juce::uint32 colour : { 0xFFFFFFFFu, 0xFFFFFACDu, 0xFFFAFAD2u })
+    {
+        SCOPED_TRACE (ColorEditorComponent::toHexText (colour).toStdString());
+        ColorEditorComponent::ColorMenuCustomItem item (colour, false);
+        item.setSize (200, 20);
+
+        juce::Image image (juce::Image::ARGB, 200, 20, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::white);
+            item.paintEntireComponent (g, false);
+        }
+
+        // The swatch spans x .. x + 39 and rows 4 .. 15; its frame lies one pixel outside.
+        const int x = 5 * 20 / 4;
+        EXPECT_EQ (juce::Colour (colour), image.getPixelAt (x + 20, 10));
+        for (auto [fx, fy] : { std::pair (x - 1, 10), std::pair (x + 40, 10), std::pair (x + 20, 3), std::pair (x + 20, 16) })
+            EXPECT_LT (image.getPixelAt (fx, fy).getBrightness(), 0.6f) << fx << ", " << fy;
+    }
+}

@@ -312,3 +312,41 @@ TEST_F (DumpPage, ALoadedDumpIsTakenInAndASavedOneIsTheMessageAsItTravels)
     EXPECT_EQ (questions.asked.back().title, Dump::saveFailedTitle);
     EXPECT_FALSE (page->getSaveButton().getToggleState());
 }
+
+TEST_F (DumpPage, ASetUpSavedWithoutAnExtensionGetsItSoThatLoadListsIt)
+{
+    DumpFiles files;
+    const auto dump = prefstest::suitableDump().createMessage();
+    page->parseDump (dump.getRawData(), dump.getRawDataSize());
+    ASSERT_TRUE (settle());
+
+    ASSERT_TRUE (files.child ("board").getParentDirectory().createDirectory());
+    questions.answerFile (files.child ("board"));
+    page->saveDump();
+    const auto saved = files.child ("board.syx");
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (files.child ("board").exists());
+
+    // "load" offers it among the set-ups it lists.
+    questions.answerFile ({});
+    page->loadDump();
+    const auto patterns = questions.asked.back().dependents.fromLastOccurrenceOf ("|", false, false);
+    EXPECT_TRUE (saved.getFileName().matchesWildcard (patterns, true)) << patterns;
+
+    // The name chosen stood for that file: it is replaced only when the user agrees.
+    const juce::MemoryBlock before ("other", 5);
+    ASSERT_TRUE (saved.replaceWithData (before.getData(), before.getSize()));
+    for (bool agree : { false, true })
+    {
+        questions.answerFile (files.child ("board"));
+        questions.answer (agree);
+        page->saveDump();
+        EXPECT_EQ (questions.asked.back().title, CUserQuestions::overwriteTitle);
+        EXPECT_TRUE (questions.asked.back().message.contains (saved.getFullPathName()));
+
+        juce::MemoryBlock written;
+        ASSERT_TRUE (saved.loadFileAsData (written));
+        EXPECT_EQ (written.getSize(), agree ? (size_t) Dump::packedSize + 8 : before.getSize()) << agree;
+        EXPECT_FALSE (page->getSaveButton().getToggleState());
+    }
+}

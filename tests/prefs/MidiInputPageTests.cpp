@@ -3,6 +3,7 @@
 #include "engine/SwControlCfg.h"
 #include "engine/SwPatch.h"
 #include "prefs/JPref_MidiInput.h"
+#include "ui/SwLookAndFeel.h"
 
 // The MIDI input page: connections, the enabling of its controls, and learning the FCB1010's
 // messages by hand and from its dump, driven through a virtual FCB1010.
@@ -86,6 +87,75 @@ TEST_F (MidiInputPage, ControlsFollowTheOpenDevicesAndTheHeldDump)
         EXPECT_TRUE (page->getSaveButton().isEnabled());
         EXPECT_FALSE (page->getCorrectButton().isEnabled()); // suitable: nothing to correct
     }
+}
+
+TEST_F (MidiInputPage, ControlsFollowTheDevicesGoingAndComingBackWhileThePageShows)
+{
+    const auto dump = prefstest::suitableDump().createMessage();
+    page->parseDump (dump.getRawData(), dump.getRawDataSize());
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (page->getReceiveButton().isEnabled());
+    ASSERT_TRUE (page->getSendButton().isEnabled());
+
+    // The devices as the engine's rescan finds them; the page hears of the change afterwards.
+    const auto rescan = [this]
+    {
+        engine.getMidiDevices().updateInputs();
+        engine.getMidiDevices().updateOutputs();
+        return settle();
+    };
+
+    rig.ports->unplug (rig.fcbOut);
+    ASSERT_TRUE (rescan());
+    EXPECT_FALSE (page->getReceiveButton().isEnabled());
+    EXPECT_FALSE (page->getSendButton().isEnabled());
+    EXPECT_TRUE (page->getStartButton().isEnabled());
+
+    rig.fcbOut = rig.ports->plugOutput ("FCB1010 Out");
+    ASSERT_TRUE (rescan());
+    EXPECT_TRUE (engine.isFcbOutputOpen());
+    EXPECT_TRUE (page->getReceiveButton().isEnabled());
+    EXPECT_TRUE (page->getSendButton().isEnabled());
+
+    rig.ports->unplug (rig.fcbIn);
+    ASSERT_TRUE (rescan());
+    EXPECT_FALSE (page->getStartButton().isEnabled());
+    EXPECT_FALSE (page->getReceiveButton().isEnabled());
+
+    rig.fcbIn = rig.ports->plugInput ("FCB1010");
+    ASSERT_TRUE (rescan());
+    EXPECT_TRUE (page->getStartButton().isEnabled());
+    EXPECT_TRUE (page->getReceiveButton().isEnabled());
+}
+
+TEST_F (MidiInputPage, TheConnectionsBandIsDarkAboveThePedalboard)
+{
+    page->setSize (650, 340);
+    juce::Image image (juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        page->paintEntireComponent (g, false);
+    }
+
+    // Where no child draws: beside the groups' titles, and between the band and the board.
+    for (auto [x, y] : { std::pair (5, 4), std::pair (320, 100) })
+        EXPECT_EQ (image.getPixelAt (x, y), SwLookAndFeel::paletteBackground) << x << ", " << y;
+    EXPECT_GT (image.getPixelAt (5, JPref_MidiInput::connectionsHeight + 2).getBrightness(), 0.7f);
+
+    // The labels "in:", "ch:" and "out:" are drawn light on the band.
+    const auto hasLightInk = [&image] (juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+                    return true;
+        return false;
+    };
+    // Inside the labels, clear of the group's light outline.
+    const int w = page->getWidth();
+    for (auto area : { juce::Rectangle<int> (10, 30, 27, 20), juce::Rectangle<int> (w - 392, 30, 30, 20),
+                       juce::Rectangle<int> (10, 62, 27, 20) })
+        EXPECT_TRUE (hasLightInk (area)) << area.toString();
 }
 
 //==============================================================================

@@ -219,3 +219,36 @@ TEST (PedalboardLookAndFeel, PedalboardBackgroundHasItsGrooveAndBottomEdge)
     for (int y : { 194, 200, 398 })
         EXPECT_LT (brightness (board.getPixelAt (x, y)), brightness (plain.getPixelAt (x, y))) << "row " << y;
 }
+
+TEST (PedalboardLookAndFeel, BackgroundPaintersFillOnlyTheirRectangle)
+{
+    // The MIDI input page paints its dark band above the pedalboard, and the preferences
+    // paint their gradient under the bar: neither painter may cover what lies beside it.
+    using Painter = void (*) (juce::Graphics&, int, int, int, int, const juce::Colour&);
+    const std::pair<const char*, Painter> painters[] = {
+        { "pedalboard", SwFCBLookAndFeel::drawPedalboardBackground },
+        { "panel", SwFCBLookAndFeel::drawPanelBackground },
+    };
+
+    const juce::Colour around (0xFF333333);
+    const juce::Colour base (0xFFE3E3E3);
+    const juce::Rectangle<int> area (10, 104, 60, 200);
+
+    for (const auto& [name, paint] : painters)
+    {
+        SCOPED_TRACE (name);
+        juce::Image image (juce::Image::ARGB, 80, 320, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (around);
+            paint (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), base);
+        }
+
+        for (auto [x, y] : { std::pair (5, 4), std::pair (40, 103), std::pair (5, 200), std::pair (75, 200),
+                             std::pair (40, 310) })
+            EXPECT_TRUE (pixelIs (image, x, y, around)) << x << ", " << y;
+
+        // Inside, the gradient starts at the base colour in the rectangle's own corner.
+        EXPECT_GT (image.getPixelAt (area.getX(), area.getY()).getRed(), 0xD0);
+    }
+}

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using GuiTest::render;
 
 namespace
@@ -181,4 +184,63 @@ TEST_F (SwLookAndFeelTest, DialogsAreFilledInThePaletteBackground)
     const auto image = render (8, 8, [&] (juce::Graphics& g) { base.fillDialogBackground (g); });
     EXPECT_EQ (image.getPixelAt (0, 0), SwLookAndFeel::paletteBackground);
     EXPECT_EQ (image.getPixelAt (7, 7), SwLookAndFeel::paletteBackground);
+}
+
+namespace
+{
+/** The largest difference in brightness between a pixel of the area and the ground. */
+float largestContrast (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ground)
+{
+    float largest = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            largest = std::max (largest, std::abs (image.getPixelAt (x, y).getPerceivedBrightness()
+                                                   - ground.getPerceivedBrightness()));
+    return largest;
+}
+
+template <typename ChildType>
+ChildType* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<ChildType*> (child))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (SwLookAndFeelTest, EveryTextOfTheFileChooserStandsOutFromItsGround)
+{
+    // A chooser as the file dialogs make it, laid out by this look-and-feel on its dialog's face.
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                        {}, nullptr, nullptr);
+    browser.setLookAndFeel (lookAndFeel);
+    browser.setSize (600, 400);
+    const auto face = lookAndFeel->findColour (juce::AlertWindow::backgroundColourId);
+    constexpr float readable = 0.4f;
+
+    auto* label = findChild<juce::Label> (browser);
+    ASSERT_NE (label, nullptr);
+    const auto labelImage = render (label->getWidth(), label->getHeight(), [&] (juce::Graphics& g) {
+        g.fillAll (face);
+        label->paintEntireComponent (g, false);
+    });
+    EXPECT_GT (largestContrast (labelImage, labelImage.getBounds(), face), readable) << "the label";
+
+    // A row of the list: the name, then the size and the date.
+    auto* list = findChild<juce::FileListComponent> (browser);
+    ASSERT_NE (list, nullptr);
+    const auto ground = list->findColour (juce::ListBox::backgroundColourId);
+    constexpr int width = 600, height = 22;
+    const auto row = render (width, height, [&] (juce::Graphics& g) {
+        g.fillAll (ground);
+        lookAndFeel->drawFileBrowserRow (g, width, height, {}, "live set.slw", nullptr, "1.4 KB", "15 Dec 2025 20:15",
+                                         false, false, 0, *list);
+    });
+    const juce::Rectangle<int> name (32, 0, 388, height), size (420, 0, 60, height), date (480, 0, 112, height);
+    EXPECT_GT (largestContrast (row, name, ground), readable) << "the name";
+    EXPECT_GT (largestContrast (row, size, ground), readable) << "the size";
+    EXPECT_GT (largestContrast (row, date, ground), readable) << "the date";
+
+    browser.setLookAndFeel (nullptr);
 }
