@@ -41,7 +41,7 @@ TEST_F (DispatchRig, WithAWindowEventsGoThroughItsPanels)
     auto content = std::make_unique<JContentComponent>();
 
     rig.press (3);
-    EXPECT_EQ (rig.sentBytes(), "90 3C 64"); // the button panel calls the engine on the MIDI thread
+    EXPECT_EQ (rig.sentBytes(), "90 3C 64"); // the button panel calls the engine in the same dispatch
 
     // The slider's notification comes later, on the message thread.
     rig.clearSent();
@@ -52,7 +52,7 @@ TEST_F (DispatchRig, WithAWindowEventsGoThroughItsPanels)
     rig.clearSent();
     content->getSlidersPanel()->pedalEvent (11, 20);
     content.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (miditest::flushMessages());
     EXPECT_EQ (rig.sentBytes(), "");
 }
 

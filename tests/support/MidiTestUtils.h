@@ -3,6 +3,7 @@
 #include "engine/CVirtualMidiPorts.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +21,15 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
     return true;
+}
+
+/** Runs the message loop until everything posted to it before this call has been handled:
+    what an input's queue had handed over by then has reached its receiver. */
+inline bool flushMessages (int timeoutMs = 5000)
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    return pumpUntil ([done] { return *done; }, timeoutMs);
 }
 
 /** Installs a fresh in-process MIDI back end for its lifetime, then goes back to the default. */
