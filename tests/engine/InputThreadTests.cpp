@@ -103,8 +103,8 @@ TEST_F (InputThread, AFloodIsHeldBackAndClosingTheInputReleasesIt)
     });
 
     // The input's queue is full and its thread waits for room: closing it must not wait for
-    // the message thread, which is here.
-    ASSERT_TRUE (rig.ports->waitUntilHeldBack (rig.fcbIn));
+    // the message thread, which is here. (The player is joined whatever happens.)
+    EXPECT_TRUE (rig.ports->waitUntilHeldBack (rig.fcbIn));
     const auto start = juce::Time::getMillisecondCounterHiRes();
     rig.engine->setMidiInput ("Other", 1);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
