@@ -15,6 +15,7 @@
 
 #include "LatencyEndToEnd.h"
 #include "LatencyStatistics.h"
+#include "support/X11TestSupport.h"
 
 #include "app/SwApplicationView.h"
 #include "app/SwFCBLookAndFeel.h"
@@ -439,7 +440,7 @@ private:
     int inBlocks (const juce::String& windowTitle, int patch, Measure&& measure)
     {
         auto* engine = SwEngine::getInstance (false);
-        const int blocks = juce::jlimit (1, numBlocks, events / 2);
+        const int blocks = juce::jlimit (1, numBlocks, events / minEventsPerBlock);
         int failures = 0;
 
         for (int block = 0; block < blocks; ++block)
@@ -629,6 +630,7 @@ private:
     }
 
     static constexpr int numBlocks = 40;
+    static constexpr int minEventsPerBlock = 100;
     static constexpr int warmUpEvents = 20;
     // Each failed event waits 10 s: a broken run ends instead of taking hours.
     static constexpr int maxFailures = 3;
@@ -654,6 +656,9 @@ int main (int argc, char** argv)
     std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    // Outside a JUCE application nothing keeps an X error (a window the window manager has
+    // just dropped) from ending the process.
+    ignoreX11Errors();
     Benchmark benchmark (events);
 
     // The message thread runs the application's own loop, which sleeps until a message comes;
