@@ -174,7 +174,7 @@ juce::String SwApplicationView::getApplicationName()
     return SwEngineView::getApplicationName();
 }
 
-void SwApplicationView::documentChanged()
+void SwApplicationView::markDocumentChanged()
 {
     if (auto* app = SwApplication::getInstance())
         app->documentChanged();

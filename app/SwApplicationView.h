@@ -34,5 +34,5 @@ public:
     void parseDump (const juce::uint8* data, int size) override;
 
     juce::String getApplicationName() override;
-    void documentChanged() override;
+    void markDocumentChanged() override;
 };

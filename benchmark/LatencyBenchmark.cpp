@@ -1,17 +1,25 @@
-// Times footswitch 1 of an FCB1010 on the in-process MIDI back end, from the moment its input
-// delivers the note to the moment the last message of the footswitch's actions reaches the
-// target: the engine's dispatch under the message-manager lock, the main window's buttons
-// panel and the actions. Two floors are measured in the same run, interleaved event by event
-// with the dispatch: the same delivery into a callback that forwards the message straight to
-// the output, and the same with the message-manager lock taken first, as the dispatch takes
-// it. Each case runs without the main window and with it, in alternating blocks so that the
+// Times footswitch 1 of an FCB1010, from the moment its input's thread has the message to the
+// moment the last message of the footswitch's actions reaches the target: the hand-over to the
+// message thread through the input's queue, the engine's dispatch there, the main window's
+// buttons panel and the actions. Two floors are measured in the same run, interleaved event by
+// event with the dispatch: the message forwarded straight to the output on the input's thread,
+// and the hand-over alone (the same queue, and the message forwarded on the message thread).
+// Each case runs without the main window and with it, in alternating blocks so that the
 // machine's changing load falls on both alike (the window needs a display and a window
-// manager, as under xvfb-run with openbox).
+// manager, as under xvfb-run with openbox). Last, a patch change by a go-to in a document of
+// 100 patches and in one of 32767.
 //
 //   solewise_latency_benchmark [events]     100000 events (presses and releases) by default
+//   solewise_latency_benchmark forward ...  times a program forwarding MIDI from FIFOs to files
+//                                           (see LatencyEndToEnd.h; used by scripts/latency-e2e.sh)
+
+#include "LatencyEndToEnd.h"
+#include "LatencyStatistics.h"
+#include "support/X11TestSupport.h"
 
 #include "app/SwApplicationView.h"
 #include "app/SwWindow.h"
+#include "engine/CMidiInputQueue.h"
 #include "engine/CMidiPorts.h"
 #include "engine/CVirtualMidiPorts.h"
 #include "engine/SwControlCfg.h"
@@ -20,16 +28,14 @@
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "engine/SwTarget.h"
+#include "engine/SwaGoTo.h"
 #include "engine/SwamCCFixed.h"
 #include "engine/SwamProgramChange.h"
 #include "ui/SwFCBLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -38,15 +44,10 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using latency::now;
 
-std::int64_t now()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now().time_since_epoch()).count();
-}
-
-/** What one event did: when its input delivered it, when the last expected message reached
-    an output, and whether the input's callback has returned. */
+/** What one event did: when its input's thread had it, when the last expected message reached
+    an output, and whether the receiving callback has returned. */
 class Probe
 {
 public:
@@ -103,8 +104,108 @@ private:
     std::atomic<bool> callbackDone { false };
 };
 
-/** The in-process back end with a stopwatch at both ends: every input notes when it delivers
-    and when its callback returns, every output when a message has reached it. */
+/** An input whose own thread is fed by the benchmark, one message at a time, as a device's
+    input thread is fed by the device. It notes when its thread has the message, then hands it
+    on as every input does, through its queue to the message thread; or, for the straight
+    floor, calls the receiver at once on its own thread. */
+class FedInput : public CMidiInputPort
+{
+public:
+    FedInput (const juce::String& inputName, Probe& probeToUse, juce::MidiInputCallback* receiver, bool throughQueue)
+        : name (inputName), probe (probeToUse), timed (probeToUse, receiver), queued (throughQueue), queue (&timed)
+    {
+    }
+
+    ~FedInput() override { stop(); }
+
+    juce::String getName() const override { return name; }
+    juce::String getIdentifier() const override { return name; }
+
+    void start() override
+    {
+        if (thread.joinable())
+            return;
+        queue.start();
+        running = true;
+        thread = std::thread ([this] { run(); });
+    }
+
+    void stop() override
+    {
+        queue.stop();
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            running = false;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void feed (const juce::MidiMessage& message)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            pending.push_back (message);
+        }
+        wake.notify_one();
+    }
+
+private:
+    /** The receiver, noting when it has returned. */
+    struct TimedReceiver : public juce::MidiInputCallback
+    {
+        TimedReceiver (Probe& p, juce::MidiInputCallback* r) : probe (p), receiver (r) {}
+
+        void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override
+        {
+            receiver->handleIncomingMidiMessage (source, message);
+            probe.noteCallbackDone();
+        }
+
+        Probe& probe;
+        juce::MidiInputCallback* const receiver;
+    };
+
+    void run()
+    {
+        for (;;)
+        {
+            std::vector<juce::MidiMessage> messages;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                wake.wait (lock, [this] { return ! running || ! pending.empty(); });
+                if (! running)
+                    return;
+                messages.swap (pending);
+            }
+
+            for (const auto& message : messages)
+            {
+                probe.noteDelivery();
+                if (queued)
+                    queue.post (message);
+                else
+                    timed.handleIncomingMidiMessage (nullptr, message);
+            }
+        }
+    }
+
+    const juce::String name;
+    Probe& probe;
+    TimedReceiver timed;
+    const bool queued;
+    CMidiInputQueue queue;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<juce::MidiMessage> pending;
+    bool running = false;
+    std::thread thread;
+};
+
+/** The in-process back end's outputs with a stopwatch, and inputs fed by the benchmark: the
+    engine's "FCB1010" and the floors' inputs. */
 class TimedPorts : public CMidiPorts
 {
 public:
@@ -113,14 +214,16 @@ public:
     {
     }
 
-    juce::Array<CMidiPortInfo> getInputDevices() override { return ports->getInputDevices(); }
+    juce::Array<CMidiPortInfo> getInputDevices() override { return { CMidiPortInfo { engineInput, engineInput } }; }
     juce::Array<CMidiPortInfo> getOutputDevices() override { return ports->getOutputDevices(); }
 
     std::unique_ptr<CMidiInputPort> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
-        auto input = std::make_unique<TimedInput> (probe, callback);
-        input->port = ports->openInput (identifier, &input->stopwatch);
-        return input->port != nullptr ? std::move (input) : nullptr;
+        if (identifier != engineInput)
+            return nullptr;
+        auto input = std::make_unique<FedInput> (identifier, probe, callback, true);
+        engineFeed = input.get();
+        return input;
     }
 
     std::unique_ptr<CMidiOutputPort> openOutput (const juce::String& identifier) override
@@ -129,37 +232,10 @@ public:
         return port != nullptr ? std::make_unique<TimedOutput> (probe, std::move (port)) : nullptr;
     }
 
+    static constexpr const char* engineInput = "FCB1010";
+    FedInput* engineFeed = nullptr; // the engine's input while open
+
 private:
-    struct Stopwatch : public juce::MidiInputCallback
-    {
-        Stopwatch (Probe& p, juce::MidiInputCallback* c) : probe (p), callback (c) {}
-
-        void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override
-        {
-            probe.noteDelivery();
-            if (callback != nullptr)
-                callback->handleIncomingMidiMessage (source, message);
-            probe.noteCallbackDone();
-        }
-
-        Probe& probe;
-        juce::MidiInputCallback* const callback;
-    };
-
-    struct TimedInput : public CMidiInputPort
-    {
-        TimedInput (Probe& probe, juce::MidiInputCallback* callback) : stopwatch (probe, callback) {}
-        ~TimedInput() override { port.reset(); }
-
-        juce::String getName() const override { return port->getName(); }
-        juce::String getIdentifier() const override { return port->getIdentifier(); }
-        void start() override { port->start(); }
-        void stop() override { port->stop(); }
-
-        Stopwatch stopwatch;
-        std::unique_ptr<CMidiInputPort> port;
-    };
-
     struct TimedOutput : public CMidiOutputPort
     {
         TimedOutput (Probe& p, std::unique_ptr<CMidiOutputPort> o) : probe (p), port (std::move (o)) {}
@@ -182,38 +258,43 @@ private:
     Probe& probe;
 };
 
-/** A floor: the message forwarded to the output as many times as the footswitch sends, with
-    or without the message-manager lock the dispatch takes. */
+/** A floor: the message forwarded to the output as many times as the footswitch sends. */
 class Floor : public juce::MidiInputCallback
 {
 public:
-    Floor (bool withLock, int copiesToSend) : takesLock (withLock), copies (copiesToSend) {}
+    explicit Floor (int copiesToSend) : copies (copiesToSend) {}
 
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
-    {
-        if (! takesLock)
-        {
-            forward (message);
-            return;
-        }
-
-        const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
-        if (lock.lockWasGained())
-            forward (message);
-    }
-
-    std::unique_ptr<CMidiOutputPort> output;
-
-private:
-    void forward (const juce::MidiMessage& message)
     {
         for (int i = 0; i < copies; ++i)
             output->sendMessageNow (message);
     }
 
-    const bool takesLock;
+    std::unique_ptr<CMidiOutputPort> output;
+
+private:
     const int copies;
 };
+
+/** Footswitch 1 with one state, in a new patch of the given name. */
+SwControlState& addFootswitch1 (SwPatch& patch, const juce::String& label)
+{
+    auto* control = new SwControlCfg();
+    control->label1 = label;
+    auto* state = new SwControlState();
+    control->addState (state);
+    patch.addControl (1, control);
+    return *state;
+}
+
+void addProgramChange (SwControlState& state, const juce::String& target, int program, int stage)
+{
+    auto* pc = new SwamProgramChange();
+    pc->targetName = target;
+    pc->program = (juce::uint8) program;
+    pc->stage = (juce::uint8) stage;
+    state.actions.push_back (pc);
+}
 
 /** A patch whose footswitch 1 sends the given number of MIDI messages at the press and as
     many at the release: program changes, and fixed control changes in between. */
@@ -221,11 +302,7 @@ SwPatch* makePatch (const juce::String& name, const juce::String& target, int me
 {
     auto* patch = new SwPatch();
     patch->name = name;
-    auto* control = new SwControlCfg();
-    control->label1 = name;
-    auto* state = new SwControlState();
-    control->addState (state);
-    patch->addControl (1, control);
+    auto& state = addFootswitch1 (*patch, name);
 
     for (int stage : { 1, 0 })
     {
@@ -233,11 +310,7 @@ SwPatch* makePatch (const juce::String& name, const juce::String& target, int me
         {
             if (i % 2 == 0)
             {
-                auto* pc = new SwamProgramChange();
-                pc->targetName = target;
-                pc->program = (juce::uint8) i;
-                pc->stage = (juce::uint8) stage;
-                state->actions.push_back (pc);
+                addProgramChange (state, target, i, stage);
             }
             else
             {
@@ -246,39 +319,45 @@ SwPatch* makePatch (const juce::String& name, const juce::String& target, int me
                 cc->controller = 20;
                 cc->value = (juce::uint8) i;
                 cc->stage = (juce::uint8) stage;
-                state->actions.push_back (cc);
+                state.actions.push_back (cc);
             }
         }
     }
     return patch;
 }
 
-struct Percentiles
+/** A set list of that many patches: each one's footswitch 1 sends a program change at the
+    press, and at the release goes to the next patch (the last to the first) and sends another
+    one, which arrives once the patch change is done. */
+void makeSetList (SwEngine& engine, const juce::String& target, int count)
 {
-    double p50, p99, p999, max;
-};
-
-Percentiles percentiles (std::vector<std::int64_t> samples)
-{
-    std::sort (samples.begin(), samples.end());
-    const auto at = [&] (double q)
+    for (int p = 0; p < count; ++p)
     {
-        const auto index = (size_t) std::min ((double) samples.size() - 1, std::ceil (q * (double) samples.size()) - 1);
-        return (double) samples[index] / 1000.0;
-    };
-    return { at (0.5), at (0.99), at (0.999), (double) samples.back() / 1000.0 };
+        auto* patch = new SwPatch();
+        patch->name = "Song " + juce::String (p + 1);
+        patch->level = (juce::uint8) (p % 4);
+        auto& state = addFootswitch1 (*patch, "next");
+        addProgramChange (state, target, 1, 1);
+        auto* goTo = new SwaGoTo();
+        goTo->patchNumber = (juce::uint16) ((p + 1) % count);
+        state.actions.push_back (goTo);
+        addProgramChange (state, target, 2, 0);
+        engine.patches.push_back (patch);
+    }
+    engine.checkLinks (0);
+    engine.invalidateGoUpIndex();
 }
 
 enum Stream
 {
     dispatch,
     straightFloor,
-    lockedFloor,
+    handOverFloor,
     numStreams
 };
 
 const char* const streamNames[numStreams] = { "footswitch dispatch", "floor: straight to the output",
-                                              "floor: with the message-manager lock" };
+                                              "floor: the hand-over to the message thread" };
 
 /** Runs the code on the message thread and waits until it has run. */
 void onMessageThread (const std::function<void()>& code)
@@ -300,24 +379,34 @@ public:
     /** Runs on a thread of its own while the message thread runs the application's loop. */
     int run()
     {
-        int result = 0;
         onMessageThread ([&] { setUp(); });
-        result = measureAll();
+        int failures = measureDispatch();
+        failures += measureGoTos();
         onMessageThread ([&] { tearDown(); });
-        return result;
+
+        if (failures > 0)
+            std::printf ("%d events did not complete in time\n", failures);
+        return failures > 0 ? 1 : 0;
     }
 
 private:
     void setUp()
     {
         CMidiPorts::setCurrent (timedPorts);
-        fcb = virtualPorts->plugInput ("FCB1010");
-        straightIn = virtualPorts->plugInput ("Floor straight");
-        lockedIn = virtualPorts->plugInput ("Floor locked");
         synth = virtualPorts->plugOutput ("Synth");
 
         SwEngineView::set (&view);
         auto* engine = SwEngine::getInstance (true);
+        engine->setMidiInput (TimedPorts::engineInput, 1);
+        canShowWindow = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+        loadDocument (0);
+    }
+
+    /** A new document with the dispatch's two patches, and a set list of that many patches
+        after them. */
+    void loadDocument (int setListPatches)
+    {
+        auto* engine = SwEngine::getInstance (false);
         engine->reset (true, true, true);
         engine->newDocument();
         const int index = engine->addTarget();
@@ -327,9 +416,14 @@ private:
         engine->updateWantedOutputs();
         engine->addPatch (makePatch ("One program change", target->name, 1));
         engine->addPatch (makePatch ("Sixteen MIDI actions", target->name, 16));
-        engine->setMidiInput ("FCB1010", 1);
-
-        canShowWindow = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+        if (setListPatches > 0)
+        {
+            // The set list replaces the document's patches.
+            engine->reset (true, true, false);
+            makeSetList (*engine, target->name, setListPatches);
+            engine->goToPatch (0, true);
+        }
+        engine->setMidiInput (TimedPorts::engineInput, 1);
     }
 
     void tearDown()
@@ -340,56 +434,69 @@ private:
         CMidiPorts::setCurrent (nullptr);
     }
 
-    int measureAll()
+    /** Runs the timing in blocks, without and with the main window in turns, so that a change
+        of the machine's load over the run falls on both alike. */
+    template <typename Measure>
+    int inBlocks (const juce::String& windowTitle, int patch, Measure&& measure)
     {
         auto* engine = SwEngine::getInstance (false);
-        const int blocks = juce::jlimit (1, numBlocks, events / 2);
+        const int blocks = juce::jlimit (1, numBlocks, events / minEventsPerBlock);
+        int failures = 0;
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int turn = 0; turn < 2; ++turn)
+            {
+                const bool withWindow = ((block + turn) % 2 == 1);
+                if (withWindow && ! canShowWindow)
+                    continue;
+
+                std::unique_ptr<SwWindow> window;
+                onMessageThread ([&]
+                {
+                    if (withWindow)
+                    {
+                        window = std::make_unique<SwWindow>();
+                        window->setName (windowTitle);
+                        window->setVisible (true);
+                    }
+                    engine->goToPatch (patch, true); // shows the patch on the window
+                });
+
+                // Let the window appear and paint itself whole before the timing starts.
+                std::this_thread::sleep_for (std::chrono::milliseconds (withWindow ? 500 : 100));
+
+                const int first = events * block / blocks;
+                const int last = events * (block + 1) / blocks;
+                failures += measure (withWindow ? 1 : 0, last - first);
+
+                onMessageThread ([&] { window.reset(); });
+            }
+        }
+        return failures;
+    }
+
+    int measureDispatch()
+    {
+        auto* engine = SwEngine::getInstance (false);
 
         std::printf ("Footswitch 1 of the FCB1010 to the last byte at the target: %d events (presses and releases)\n"
                      "per row. The three rows of a case are interleaved event by event, and the runs without and\n"
-                     "with the main window alternate in %d blocks. Microseconds.\n\n", events, blocks);
-        std::printf ("%-58s %9s %9s %9s %9s\n", "", "p50", "p99", "p99.9", "max");
+                     "with the main window alternate in blocks. Microseconds.\n\n", events);
+        latency::printHeader();
 
         int failures = 0;
+        // The new document's own patch comes first.
         for (int patch : { 1, 2 })
         {
             const int messages = patch == 1 ? 1 : 16;
             const auto name = engine->getPatch (patch)->name;
-            onMessageThread ([&] { engine->selectPatch (patch); });
 
             std::vector<std::int64_t> samples[2][numStreams];
-            for (int block = 0; block < blocks; ++block)
-            {
-                // Both ways in every block, in turns, so that a change of the machine's load
-                // over the run falls on both alike.
-                for (int turn = 0; turn < 2; ++turn)
-                {
-                    const bool withWindow = ((block + turn) % 2 == 1);
-                    if (withWindow && ! canShowWindow)
-                        continue;
+            failures += inBlocks (name, patch, [&] (int withWindow, int count)
+                                  { return measureStreams (messages, count, samples[withWindow]); });
 
-                    std::unique_ptr<SwWindow> window;
-                    if (withWindow)
-                        onMessageThread ([&]
-                        {
-                            window = std::make_unique<SwWindow>();
-                            window->setName (name);
-                            window->setVisible (true);
-                            engine->selectPatch (patch); // shows the patch on the window
-                        });
-
-                    // Let the window appear and paint itself whole before the timing starts.
-                    std::this_thread::sleep_for (std::chrono::milliseconds (withWindow ? 500 : 100));
-
-                    const int first = events * block / blocks;
-                    const int last = events * (block + 1) / blocks;
-                    failures += measure (messages, last - first, samples[withWindow ? 1 : 0]);
-
-                    onMessageThread ([&] { window.reset(); });
-                }
-            }
-
-            double p99[2] = { 0.0, 0.0 };
+            double p99[2][numStreams] = {};
             for (int withWindow : { 0, 1 })
             {
                 if (samples[withWindow][dispatch].empty())
@@ -400,95 +507,162 @@ private:
 
                 std::printf ("%s, %s\n", name.toRawUTF8(), withWindow ? "with the main window" : "without the main window");
                 for (int s = 0; s < numStreams; ++s)
-                {
-                    const auto p = percentiles (samples[withWindow][s]);
-                    std::printf ("  %-56s %9.1f %9.1f %9.1f %9.1f\n", streamNames[s], p.p50, p.p99, p.p999, p.max);
-                    if (s == dispatch)
-                        p99[withWindow] = p.p99;
-                }
+                    p99[withWindow][s] = latency::printRow (streamNames[s], samples[withWindow][s]).p99;
+                std::printf ("  p99 of the dispatch / the hand-over's: %.2f\n", p99[withWindow][dispatch] / p99[withWindow][handOverFloor]);
             }
 
-            if (p99[0] > 0.0 && p99[1] > 0.0)
-                std::printf ("  p99 of the dispatch with the window / without it: %.2f\n\n", p99[1] / p99[0]);
-            else
-                std::printf ("\n");
+            if (p99[0][dispatch] > 0.0 && p99[1][dispatch] > 0.0)
+                std::printf ("  p99 of the dispatch with the window / without it: %.2f\n", p99[1][dispatch] / p99[0][dispatch]);
+            std::printf ("\n");
         }
-
-        if (failures > 0)
-            std::printf ("%d events did not complete in time\n", failures);
-        return failures > 0 ? 1 : 0;
+        return failures;
     }
 
     /** Plays a press and a release in turn, each to every stream in a rotating order, one
         event at a time, and adds the latencies to the samples. */
-    int measure (int messages, int count, std::vector<std::int64_t> (&samples)[numStreams])
+    int measureStreams (int messages, int count, std::vector<std::int64_t> (&samples)[numStreams])
     {
-        Floor straight (false, messages), locked (true, messages);
-        straight.output = timedPorts->openOutput (synth);
-        locked.output = timedPorts->openOutput (synth);
-        auto straightPort = timedPorts->openInput (straightIn, &straight);
-        auto lockedPort = timedPorts->openInput (lockedIn, &locked);
-        straightPort->start();
-        lockedPort->start();
+        Floor straight (messages), handOver (messages);
+        std::unique_ptr<FedInput> straightIn, handOverIn;
+        onMessageThread ([&]
+        {
+            straight.output = timedPorts->openOutput (synth);
+            handOver.output = timedPorts->openOutput (synth);
+            straightIn = std::make_unique<FedInput> ("Floor straight", probe, &straight, false);
+            handOverIn = std::make_unique<FedInput> ("Floor hand-over", probe, &handOver, true);
+            straightIn->start();
+            handOverIn->start();
+        });
 
-        const juce::String inputs[numStreams] = { fcb, straightIn, lockedIn };
-        for (auto& s : samples)
-            s.reserve ((size_t) events);
-
-        const auto press = juce::MidiMessage::noteOn (1, 1, (juce::uint8) 127);
-        const auto release = juce::MidiMessage::noteOff (1, 1, (juce::uint8) 0);
+        FedInput* inputs[numStreams] = { timedPorts->engineFeed, straightIn.get(), handOverIn.get() };
         int failures = 0;
 
+        // A few events first, untimed: the first ones after a change pay for caches.
+        for (int i = -warmUpEvents; i < count; ++i)
         {
-            // A few presses first, untimed: the first ones after a change pay for caches.
-            for (int i = -warmUpEvents; i < count; ++i)
+            const auto& message = (i + warmUpEvents) % 2 == 0 ? press : release;
+            for (int k = 0; k < numStreams; ++k)
             {
-                const auto& message = (i + warmUpEvents) % 2 == 0 ? press : release;
-                for (int k = 0; k < numStreams; ++k)
-                {
-                    const int stream = ((i + warmUpEvents) / 2 + k) % numStreams; // a press and its release go alike
-                    probe.arm (messages);
-                    virtualPorts->play (inputs[stream], message);
-                    const auto latency = probe.wait();
-                    if (latency < 0)
-                        ++failures;
-                    else if (i >= 0)
-                        samples[stream].push_back (latency);
-                }
-
-                if (i % 1000 == 0)
-                    virtualPorts->clearSent();
+                const int stream = ((i + warmUpEvents) / 2 + k) % numStreams; // a press and its release go alike
+                const auto latency = timeEvent (*inputs[stream], message, messages);
+                if (latency < 0)
+                    ++failures;
+                else if (i >= 0)
+                    samples[stream].push_back (latency);
             }
+
+            if (failures > maxFailures)
+                break;
+
+            if (i % 1000 == 0)
+                virtualPorts->clearSent();
         }
 
-        straightPort->stop();
-        lockedPort->stop();
+        onMessageThread ([&]
+        {
+            straightIn.reset();
+            handOverIn.reset();
+        });
         virtualPorts->clearSent();
         return failures;
     }
 
+    std::int64_t timeEvent (FedInput& input, const juce::MidiMessage& message, int messages)
+    {
+        probe.arm (messages);
+        input.feed (message);
+        return probe.wait();
+    }
+
+    /** The release of footswitch 1 goes to the next patch: the same go-to, timed in a small
+        document and in the largest, whose patch changes must not take longer for its size. */
+    int measureGoTos()
+    {
+        std::printf ("A go-to at the release of footswitch 1 to the next patch of a set list, to the program change\n"
+                     "sent after it: %d releases per row, with and without the main window in turns. Microseconds.\n\n",
+                     canShowWindow ? events / 2 : events);
+        latency::printHeader();
+
+        const int sizes[] = { 100, SwEngine::maxPatches };
+        latency::Percentiles result[2][2] = {};
+        int failures = 0;
+
+        for (int size = 0; size < 2; ++size)
+        {
+            onMessageThread ([&] { loadDocument (sizes[size]); });
+
+            std::vector<std::int64_t> samples[2];
+            failures += inBlocks ("Set list", 0, [&] (int withWindow, int count)
+            {
+                int failed = 0;
+                for (int i = -warmUpEvents; i < count; ++i)
+                {
+                    const auto pressed = timeEvent (*timedPorts->engineFeed, press, 1);
+                    const auto released = timeEvent (*timedPorts->engineFeed, release, 1);
+                    failed += (pressed < 0 ? 1 : 0) + (released < 0 ? 1 : 0);
+                    if (failed > maxFailures)
+                        break;
+                    if (i >= 0 && released >= 0)
+                        samples[withWindow].push_back (released);
+                    if (i % 1000 == 0)
+                        virtualPorts->clearSent();
+                }
+                return failed;
+            });
+
+            for (int withWindow : { 0, 1 })
+            {
+                if (samples[withWindow].empty())
+                    continue;
+                const auto title = juce::String (sizes[size]) + " patches, " + (withWindow ? "with the main window" : "without the main window");
+                std::printf ("%s\n", title.toRawUTF8());
+                result[size][withWindow] = latency::printRow ("go-to", samples[withWindow]);
+            }
+        }
+
+        for (int withWindow : { 0, 1 })
+            if (result[0][withWindow].p50 > 0.0 && result[1][withWindow].p50 > 0.0)
+                std::printf ("  %s: %d patches / %d: p50 %.2f, p99 %.2f\n", withWindow ? "with the window" : "without the window",
+                             sizes[1], sizes[0], result[1][withWindow].p50 / result[0][withWindow].p50,
+                             result[1][withWindow].p99 / result[0][withWindow].p99);
+        std::printf ("\n");
+        return failures;
+    }
+
     static constexpr int numBlocks = 40;
+    static constexpr int minEventsPerBlock = 100;
     static constexpr int warmUpEvents = 20;
+    // Each failed event waits 10 s: a broken run ends instead of taking hours.
+    static constexpr int maxFailures = 3;
 
     const int events;
     bool canShowWindow = false;
+    const juce::MidiMessage press = juce::MidiMessage::noteOn (1, 1, (juce::uint8) 127);
+    const juce::MidiMessage release = juce::MidiMessage::noteOff (1, 1, (juce::uint8) 0);
     Probe probe;
     std::shared_ptr<CVirtualMidiPorts> virtualPorts = std::make_shared<CVirtualMidiPorts>();
     std::shared_ptr<TimedPorts> timedPorts = std::make_shared<TimedPorts> (virtualPorts, probe);
     SwApplicationView view;
-    juce::String fcb, straightIn, lockedIn, synth;
+    juce::String synth;
 };
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && juce::String (argv[1]) == latency::forwardMode)
+        return latency::runForwardTiming (argc - 2, argv + 2);
+
     const int events = argc > 1 ? juce::jmax (2, juce::String (argv[1]).getIntValue()) : 100000;
+    std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    // Outside a JUCE application nothing keeps an X error (a window the window manager has
+    // just dropped) from ending the process.
+    ignoreX11Errors();
     Benchmark benchmark (events);
 
     // The message thread runs the application's own loop, which sleeps until a message comes;
-    // the benchmark drives the input from a thread of its own.
+    // the benchmark drives the inputs from a thread of its own.
     int result = 0;
     std::thread worker ([&]
     {

@@ -1,5 +1,6 @@
 #include "engine/CDirectoryMidiPorts.h"
 
+#include "engine/CMidiInputQueue.h"
 #include "framework/CUtf8Text.h"
 
 #include <algorithm>
@@ -13,12 +14,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// How long the reading thread sleeps between looks at its input; bounds how long stop() waits.
+// How long the reading thread sleeps between looks at a file that has not grown.
 constexpr int pollIntervalMs = 20;
 
 // Between an entry's path and its identity in a device identifier; the identity holds none.
@@ -70,9 +72,10 @@ public:
         : juce::Thread ("MIDI in " + deviceName),
           name (deviceName),
           identifier (deviceIdentifier),
-          callback (receiver),
+          queue (receiver),
           fd (readFd),
-          keepOpenFd (writerFd)
+          keepOpenFd (writerFd),
+          wakeFd (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
     }
 
@@ -83,6 +86,8 @@ public:
         ::close (fd);
         if (keepOpenFd >= 0)
             ::close (keepOpenFd);
+        if (wakeFd >= 0)
+            ::close (wakeFd);
     }
 
     juce::String getName() const override { return name; }
@@ -94,13 +99,22 @@ public:
             return;
 
         waitForThreadToExit (-1);
+        takeWakeUp();
+        queue.start();
         startThread();
     }
 
     void stop() override
     {
+        // The queue first: it releases the reading thread if that waits for room.
+        queue.stop();
         signalThreadShouldExit();
         notify();
+        if (wakeFd >= 0)
+        {
+            const eventfd_t one = 1;
+            [[maybe_unused]] const auto written = ::write (wakeFd, &one, sizeof (one));
+        }
         if (juce::Thread::getCurrentThread() != this)
             waitForThreadToExit (-1);
     }
@@ -113,8 +127,8 @@ private:
 
         while (! threadShouldExit())
         {
-            pollfd request { fd, POLLIN, 0 };
-            const int ready = ::poll (&request, 1, pollIntervalMs);
+            pollfd requests[] = { { fd, POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
+            const int ready = ::poll (requests, wakeFd >= 0 ? 2 : 1, pollIntervalMs);
             if (ready <= 0)
             {
                 if (ready < 0 && errno != EINTR)
@@ -122,16 +136,17 @@ private:
                 continue;
             }
 
+            if ((requests[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+
             const auto got = ::read (fd, buffer, sizeof (buffer));
             if (got > 0)
             {
+                // While the queue is full this waits, and the input is not read meanwhile: a
+                // FIFO's writer is held back in turn.
                 for (const auto& message : parser.parse (buffer, (size_t) got))
-                {
-                    if (threadShouldExit())
+                    if (threadShouldExit() || ! queue.post (message))
                         return;
-                    if (callback != nullptr)
-                        callback->handleIncomingMidiMessage (nullptr, message);
-                }
                 continue;
             }
 
@@ -151,11 +166,20 @@ private:
             ::lseek (fd, 0, SEEK_SET);
     }
 
+    /** Clears a wake-up left by an earlier stop(). */
+    void takeWakeUp()
+    {
+        eventfd_t value = 0;
+        if (wakeFd >= 0)
+            [[maybe_unused]] const auto got = ::read (wakeFd, &value, sizeof (value));
+    }
+
     const juce::String name;
     const juce::String identifier;
-    juce::MidiInputCallback* const callback;
+    CMidiInputQueue queue;
     const int fd;
     const int keepOpenFd; // our own writer on a FIFO, so a writer closing never makes it hang up
+    const int wakeFd;     // ends the reading thread's poll at once when the port stops
 };
 
 /** Writes everything it can; a FIFO whose reader went away must not kill the program with

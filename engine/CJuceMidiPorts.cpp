@@ -1,6 +1,6 @@
 #include "engine/CJuceMidiPorts.h"
 
-#include "engine/CMidiInputRelay.h"
+#include "engine/CMidiInputQueue.h"
 
 namespace
 {
@@ -12,17 +12,23 @@ juce::Array<CMidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>&
     return result;
 }
 
-/** JUCE calls its input callback on its own MIDI thread; this port passes every message on to
-    a relay so that the receiver is called on a thread the port owns and can stop. */
+/** JUCE calls its input callback on its own MIDI thread, which this port uses as the
+    input's thread: it hands every message to the port's queue. */
 class JuceInputPort final : public CMidiInputPort, private juce::MidiInputCallback
 {
 public:
     JuceInputPort (const juce::MidiDeviceInfo& deviceInfo, juce::MidiInputCallback* receiver)
-        : info (deviceInfo), relay ("MIDI in " + deviceInfo.name, receiver)
+        : info (deviceInfo), queue (receiver)
     {
     }
 
-    ~JuceInputPort() override { stop(); }
+    ~JuceInputPort() override
+    {
+        stop();
+        // Deleting JUCE's input waits for a callback in progress, which the stopped queue
+        // no longer holds back.
+        input.reset();
+    }
 
     bool open()
     {
@@ -35,13 +41,13 @@ public:
 
     void start() override
     {
-        relay.start();
+        queue.start();
         input->start();
     }
 
     void stop() override
     {
-        relay.stop();
+        queue.stop();
         if (input != nullptr)
             input->stop();
     }
@@ -49,11 +55,16 @@ public:
 private:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
     {
-        relay.post (message);
+        queue.post (message, maxWaitForRoomMs);
     }
 
+    // JUCE's MIDI thread serves every input and holds a lock of JUCE's while it delivers, which
+    // the message thread takes to open or close any port: waiting for room without end could
+    // wait for a message thread that waits for us. Past this, the message is lost.
+    static constexpr int maxWaitForRoomMs = 250;
+
     const juce::MidiDeviceInfo info;
-    CMidiInputRelay relay;
+    CMidiInputQueue queue;
     std::unique_ptr<juce::MidiInput> input;
 };
 

@@ -1,14 +1,13 @@
 #include "engine/CMidiInputRelay.h"
 
-CMidiInputRelay::CMidiInputRelay (const juce::String& nameOfThread, juce::MidiInputCallback* callbackToUse,
-                                  std::function<void()> onDone)
-    : juce::Thread (nameOfThread), callback (callbackToUse), onMessageDone (std::move (onDone))
+CMidiInputRelay::CMidiInputRelay (const juce::String& nameOfThread, Handler handlerToUse)
+    : juce::Thread (nameOfThread), handler (std::move (handlerToUse))
 {
 }
 
 CMidiInputRelay::~CMidiInputRelay()
 {
-    // Deleting the relay from inside its own callback cannot wait for that callback to end.
+    // Deleting the relay from inside its own handler cannot wait for that handler to end.
     jassert (juce::Thread::getCurrentThread() != this);
     stop();
 }
@@ -22,14 +21,14 @@ void CMidiInputRelay::start()
         started = true;
     }
 
-    // A previous stop() made from inside the callback may have left the thread finishing.
+    // A previous stop() made from inside the handler may have left the thread finishing.
     if (juce::Thread::getCurrentThread() != this)
         waitForThreadToExit (-1);
 
     startThread();
 }
 
-void CMidiInputRelay::stop()
+int CMidiInputRelay::stop()
 {
     std::deque<juce::MidiMessage> dropped;
     {
@@ -38,8 +37,6 @@ void CMidiInputRelay::stop()
         dropped.swap (queue);
     }
 
-    // The exit signal comes before any waiting: it is what releases a callback blocked on a
-    // MessageManagerLock while the message thread sits here.
     signalThreadShouldExit();
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -49,9 +46,7 @@ void CMidiInputRelay::stop()
     if (juce::Thread::getCurrentThread() != this)
         waitForThreadToExit (-1);
 
-    if (onMessageDone)
-        for (size_t i = 0; i < dropped.size(); ++i)
-            onMessageDone();
+    return (int) dropped.size();
 }
 
 bool CMidiInputRelay::isStarted() const
@@ -88,10 +83,7 @@ void CMidiInputRelay::run()
             queue.pop_front();
         }
 
-        if (callback != nullptr)
-            callback->handleIncomingMidiMessage (nullptr, message);
-
-        if (onMessageDone)
-            onMessageDone();
+        if (handler)
+            handler (message);
     }
 }

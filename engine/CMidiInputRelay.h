@@ -7,24 +7,23 @@
 #include <functional>
 #include <mutex>
 
-/** Hands MIDI messages posted from any thread to a callback on a thread of its own, in order,
-    between start() and stop(). Delivering from our own thread lets stop() ask that thread to
-    exit first, so a callback waiting for the message manager with a
-    juce::MessageManagerLock tied to its thread gives up instead of hanging. */
+/** Hands MIDI messages posted from any thread to a handler on a thread of its own, in order,
+    between start() and stop(): the thread that an in-process input delivers from, as a
+    device's input has its own. */
 class CMidiInputRelay : private juce::Thread
 {
 public:
-    /** The callback receives a null source. onMessageDone, when given, runs once for every
-        message that post() accepted, after it was delivered or dropped. */
-    CMidiInputRelay (const juce::String& nameOfThread, juce::MidiInputCallback* callback,
-                     std::function<void()> onMessageDone = {});
+    using Handler = std::function<void (const juce::MidiMessage&)>;
+
+    CMidiInputRelay (const juce::String& nameOfThread, Handler handler);
     ~CMidiInputRelay() override;
 
     void start();
 
-    /** Drops what is still queued and waits for the thread to finish its current callback.
-        Called from inside the callback it only ends delivery after that callback. */
-    void stop();
+    /** Drops what is still queued and waits for the thread to finish its current handler,
+        which must not wait for the caller; returns how many messages it dropped. Called from
+        inside the handler it only ends delivery after that handler. */
+    int stop();
 
     bool isStarted() const;
 
@@ -34,8 +33,7 @@ public:
 private:
     void run() override;
 
-    juce::MidiInputCallback* const callback;
-    const std::function<void()> onMessageDone;
+    const Handler handler;
 
     mutable std::mutex mutex;
     std::condition_variable wake;

@@ -11,8 +11,10 @@ struct CMidiPortInfo
     juce::String identifier;
 };
 
-/** An open MIDI input. Messages reach the callback given at opening, on a juce::Thread
-    that the port owns, between start() and stop(). The callback's source argument is null. */
+/** An open MIDI input. Its own thread reads the device and hands each message to a queue
+    (CMidiInputQueue), from which the callback given at opening receives it on the message
+    thread, in the order the device sent them, between start() and stop(). The callback's
+    source argument is null. */
 class CMidiInputPort
 {
 public:
@@ -23,10 +25,10 @@ public:
 
     virtual void start() = 0;
 
-    /** Ends delivery. Before waiting for the delivering thread it asks that thread to exit
-        (juce::Thread::signalThreadShouldExit), so a callback that waits for the message
-        manager with a juce::MessageManagerLock tied to its thread gives up instead of
-        hanging. No callback runs after stop() returns. Safe to call more than once. */
+    /** Ends delivery: drops what is queued and stops the input's thread, without waiting on
+        the message thread (a thread held back by a full queue is released first). No callback
+        runs after stop() returns. Called on the message thread, also from inside the callback.
+        Safe to call more than once. */
     virtual void stop() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/CVirtualMidiPorts.h"
 
+#include "engine/CMidiInputQueue.h"
 #include "engine/CMidiInputRelay.h"
 
 #include <algorithm>
@@ -13,6 +14,16 @@ namespace
 // again under the same name is a new device to everything above.
 std::atomic<int> nextDeviceNumber { 1 };
 
+/** A started input port as the device that plays into it sees it. */
+class PlayedInput
+{
+public:
+    virtual ~PlayedInput() = default;
+    /** Called under the shared mutex; false when the port dropped the message. */
+    virtual bool play (const juce::MidiMessage& message) = 0;
+    virtual bool isHeldBack() const = 0;
+};
+
 struct Device
 {
     juce::String name;
@@ -24,10 +35,9 @@ struct Device
     int openCount = 0;
     int openPorts = 0;
     int delivered = 0;
-    int inDelivery = 0; // messages inside the receiver's callback now
     int pending = 0; // played messages not yet delivered or dropped
     std::vector<juce::MidiMessage> sent;
-    std::vector<CMidiInputRelay*> startedRelays;
+    std::vector<PlayedInput*> startedPorts;
 };
 } // namespace
 
@@ -85,7 +95,7 @@ struct CVirtualMidiPorts::Impl
     }
 };
 
-class CVirtualMidiPorts::InputPort final : public CMidiInputPort, private juce::MidiInputCallback
+class CVirtualMidiPorts::InputPort final : public CMidiInputPort, private PlayedInput, private juce::MidiInputCallback
 {
 public:
     InputPort (std::shared_ptr<Impl> sharedState, std::shared_ptr<Device> dev, juce::MidiInputCallback* receiver)
@@ -94,7 +104,8 @@ public:
           name (device->name),
           identifier (device->identifier),
           callback (receiver),
-          relay ("Virtual MIDI in", this, [this] { messageDone(); })
+          queue (this),
+          relay ("Virtual MIDI in", [this] (const juce::MidiMessage& m) { postFromInputThread (m); })
     {
     }
 
@@ -109,49 +120,61 @@ public:
 
     void start() override
     {
+        queue.start();
         relay.start();
         const std::lock_guard<std::mutex> lock (impl->mutex);
-        auto& relays = device->startedRelays;
-        if (std::find (relays.begin(), relays.end(), &relay) == relays.end())
-            relays.push_back (&relay);
+        auto& ports = device->startedPorts;
+        PlayedInput* played = this;
+        if (std::find (ports.begin(), ports.end(), played) == ports.end())
+            ports.push_back (played);
     }
 
     void stop() override
     {
         {
             const std::lock_guard<std::mutex> lock (impl->mutex);
-            auto& relays = device->startedRelays;
-            relays.erase (std::remove (relays.begin(), relays.end(), &relay), relays.end());
+            auto& ports = device->startedPorts;
+            PlayedInput* played = this;
+            ports.erase (std::remove (ports.begin(), ports.end(), played), ports.end());
         }
-        relay.stop();
+
+        // The queue first: it releases the input's thread if that waits for room.
+        messagesDone (queue.stop());
+        messagesDone (relay.stop());
     }
 
 private:
+    bool play (const juce::MidiMessage& message) override { return relay.post (message); }
+    bool isHeldBack() const override { return queue.isHoldingBack(); }
+
+    void postFromInputThread (const juce::MidiMessage& message)
+    {
+        if (! queue.post (message))
+            messagesDone (1);
+    }
+
+    // On the message thread.
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
     {
+        bool plugged = false;
         {
             const std::lock_guard<std::mutex> lock (impl->mutex);
-            if (! device->plugged)
-                return;
+            plugged = device->plugged;
         }
 
-        {
-            const std::lock_guard<std::mutex> lock (impl->mutex);
-            ++device->inDelivery;
-        }
-
-        if (callback != nullptr)
+        if (plugged && callback != nullptr)
             callback->handleIncomingMidiMessage (nullptr, message);
 
         const std::lock_guard<std::mutex> lock (impl->mutex);
-        --device->inDelivery;
-        ++device->delivered;
+        if (plugged)
+            ++device->delivered;
+        --device->pending;
     }
 
-    void messageDone()
+    void messagesDone (int count)
     {
         const std::lock_guard<std::mutex> lock (impl->mutex);
-        --device->pending;
+        device->pending -= count;
     }
 
     const std::shared_ptr<Impl> impl;
@@ -159,6 +182,8 @@ private:
     const juce::String name;
     const juce::String identifier;
     juce::MidiInputCallback* const callback;
+    // The queue outlives the relay, whose thread posts into it.
+    CMidiInputQueue queue;
     CMidiInputRelay relay;
 };
 
@@ -264,8 +289,8 @@ void CVirtualMidiPorts::play (const juce::String& inputIdentifier, const juce::M
     if (device == nullptr || ! device->isInput || ! device->plugged)
         return;
 
-    for (auto* relay : device->startedRelays)
-        if (relay->post (message))
+    for (auto* port : device->startedPorts)
+        if (port->play (message))
             ++device->pending;
 }
 
@@ -291,8 +316,7 @@ bool CVirtualMidiPorts::waitUntilDelivered (const juce::String& inputIdentifier,
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
             return false;
 
-        // A callback may be waiting for the message-manager lock, which only the message
-        // loop can hand over.
+        // Inputs deliver on the message thread: waiting there means running its loop.
         if (juce::MessageManager::existsAndIsCurrentThread())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
         else
@@ -329,17 +353,23 @@ bool CVirtualMidiPorts::isOpen (const juce::String& identifier) const
     return device != nullptr && device->openPorts > 0;
 }
 
-int CVirtualMidiPorts::getDeliveriesInProgress (const juce::String& inputIdentifier) const
+bool CVirtualMidiPorts::isHeldBack (const juce::String& inputIdentifier) const
 {
     const std::lock_guard<std::mutex> lock (impl->mutex);
     auto device = impl->find (inputIdentifier);
-    return device == nullptr ? 0 : device->inDelivery;
+    if (device == nullptr)
+        return false;
+
+    for (auto* port : device->startedPorts)
+        if (port->isHeldBack())
+            return true;
+    return false;
 }
 
-bool CVirtualMidiPorts::waitUntilDelivering (const juce::String& inputIdentifier, int timeoutMs) const
+bool CVirtualMidiPorts::waitUntilHeldBack (const juce::String& inputIdentifier, int timeoutMs) const
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (getDeliveriesInProgress (inputIdentifier) == 0)
+    while (! isHeldBack (inputIdentifier))
     {
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
             return false;

@@ -5,8 +5,8 @@
 #include <vector>
 
 /** In-process MIDI devices: tests and headless runs plug, unplug and rename them, play
-    messages into inputs (each input delivers from its own thread) and read what outputs
-    were sent. Devices are addressed by the identifier that plugging returns. */
+    messages into inputs (each input reads them on its own thread, as a device's input does)
+    and read what outputs were sent. Devices are addressed by the identifier that plugging returns. */
 class CVirtualMidiPorts : public CMidiPorts
 {
 public:
@@ -35,22 +35,23 @@ public:
         reports itself failed for good, as a port of a device gone from behind its handle does. */
     void setFailSend (const juce::String& outputIdentifier, bool fail);
 
-    /** Queues a message on an input; the input's own thread delivers it to the open,
-        started port's callback, in order. Messages played while no port is started are dropped. */
+    /** Plays a message into an input: the input's own thread hands it to every open,
+        started port of it, whose queue brings it to the receiver on the message thread, in
+        order. Never waits; messages played while no port is started are dropped. */
     void play (const juce::String& inputIdentifier, const juce::MidiMessage& message);
 
-    /** Messages of that input now inside the receiver's callback (entered, not yet returned):
-        a test knows from it that a delivery has reached the receiver, for instance that it
-        waits there for a lock the test holds. */
-    int getDeliveriesInProgress (const juce::String& inputIdentifier) const;
+    /** The input's thread waits for room in a port's queue (the message thread has not taken
+        what came before): the input is held back. */
+    bool isHeldBack (const juce::String& inputIdentifier) const;
 
-    /** Waits, without running the message loop, until a delivery of that input is inside the
-        receiver's callback. False on time-out. */
-    bool waitUntilDelivering (const juce::String& inputIdentifier, int timeoutMs = 5000) const;
+    /** Waits, without running the message loop, until the input is held back. False on
+        time-out. */
+    bool waitUntilHeldBack (const juce::String& inputIdentifier, int timeoutMs = 5000) const;
 
-    /** Waits until every message played on that input so far was delivered (the callback
-        returned) or dropped. Pumps the message loop when called on the message thread, so
-        a callback that takes the message-manager lock can finish. False on time-out. */
+    /** Waits until every message played on that input so far was delivered (the receiver
+        returned) or dropped. Runs the message loop when called on the message thread, where
+        deliveries happen; elsewhere the message thread must be running it. False on
+        time-out. */
     bool waitUntilDelivered (const juce::String& inputIdentifier, int timeoutMs = 5000);
 
     /** Messages sent to an output device, in order, over all ports opened on it. */

@@ -35,8 +35,7 @@ SwEngine::~SwEngine()
     cancelPendingUpdate();
     reset (true, true, true);
 
-    // Closing the inputs lets a delivery that waits for the message-manager lock give up,
-    // and no delivery runs once they are closed.
+    // Closing the inputs drops what they still hold: no delivery runs once they are closed.
     midiDevices.reset();
 
     if (instance == this)
@@ -107,6 +106,7 @@ SwControlCfg* SwEngine::getDisplayedControl (int id)
 juce::uint16 SwEngine::addPatch (SwPatch* patch)
 {
     patches.push_back (patch);
+    invalidateGoUpIndex();
     SwEngineView::get().refreshPatchList();
     return (juce::uint16) (patches.size() - 1);
 }
@@ -118,5 +118,6 @@ void SwEngine::swapPatches (int a, int b)
         return;
 
     std::swap (patches[(size_t) a], patches[(size_t) b]);
+    invalidateGoUpIndex();
 }
 

@@ -115,6 +115,13 @@ public:
     bool collectPedalControls (std::map<juce::uint16, std::vector<int>>& pedals);
     bool findGoUpCandidates (int patchIndex, int patchLevel, std::vector<juce::uint16>& candidates);
 
+    /** The go-up search reads an index of the document's go-tos, made at its first search
+        after a change rather than at every patch change. Whatever changes the patch list, a
+        patch's level, which controls are linked, their states or their go-to actions calls
+        this: the engine's own loads, merges, moves and deletions do, and so does every edit,
+        through SwEngineView::documentChanged. */
+    void invalidateGoUpIndex();
+
     /** At most this many visits are kept; older ones are dropped first. */
     static constexpr int maxHistory = 1000;
 
@@ -310,6 +317,17 @@ private:
     void refreshAfterSelection (bool updatePedals);
 
     static SwEngine* instance;
+
+    /** Per patch number, the go-tos aimed at it: their patches' numbers (in ascending order,
+        one entry per action) and levels. Valid while goUpIndexBuilt. */
+    struct GoUpSource
+    {
+        juce::uint16 patch;
+        juce::uint8 level;
+    };
+    std::unordered_map<juce::uint16, std::vector<GoUpSource>> goUpIndex;
+    bool goUpIndexBuilt = false;
+    void buildGoUpIndex();
 
     /** The patch where the last search of indexOfPatch and the find* functions succeeded. */
     mutable size_t searchHint = 0;

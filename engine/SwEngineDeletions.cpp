@@ -104,6 +104,7 @@ bool SwEngine::deletePatch (SwPatch* patch)
     view.applyClipboardDependencies (links, actions);
 
     patches.erase (patches.begin() + number);
+    invalidateGoUpIndex();
     view.patchRemoved (patch, number);
     delete patch;
     view.refreshPatchList();
@@ -400,6 +401,8 @@ void SwEngine::addActionDependency (int where, SwPatch* patch, int id, SwControl
 // records, and it clears the clipboards that these records leave empty or name whole.
 void SwEngine::applyLinkDependencies (LinkReport& report)
 {
+    invalidateGoUpIndex();
+
     for (auto& record : report)
     {
         if (record.where == SwLinkDependency::controlsClipboard)
@@ -412,6 +415,8 @@ void SwEngine::applyLinkDependencies (LinkReport& report)
 
 void SwEngine::applyActionDependencies (ActionReport& report)
 {
+    invalidateGoUpIndex();
+
     for (auto& record : report)
     {
         if (record.where == SwActionDependency::actionsClipboard || record.state == nullptr)

@@ -49,6 +49,7 @@ void SwEngine::reset (bool clearHistory, bool clearPatches, bool clearTargets)
 
         patches.clear();
         currentPatch = noPatch;
+        invalidateGoUpIndex();
     }
 
     if (clearTargets)
@@ -222,6 +223,7 @@ bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
 
         auto* patch = new SwPatch();
         patches.push_back (patch);
+        invalidateGoUpIndex();
 
         if (report != nullptr)
             report->setPatch ((int) patches.size() - 1);
@@ -241,6 +243,8 @@ bool SwEngine::readPatchesXml (bool append, const juce::XmlElement& element)
 
 void SwEngine::checkLinks (juce::uint16 firstPatch)
 {
+    invalidateGoUpIndex();
+
     // Links first, without a word: a mute is judged by the control at the end of its pedal's
     // links, which may come after the mute in the document.
     for (size_t p = firstPatch; p < patches.size(); ++p)

@@ -21,12 +21,9 @@ static const char* const corePedalCodePrefix = "ep";
 
 void SwEngine::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
-    // Everything, the reads of mode, channel and learnt codes included, happens under the
-    // lock, so nothing here races with the message thread. The lock gives up when the input
-    // is being closed (its thread is told to exit), so closing it never waits on us forever.
-    const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
-    if (! lock.lockWasGained())
-        return;
+    // The input's queue brings every message here on the message thread, in order, so the
+    // engine, the model and the windows are only ever touched there.
+    JUCE_ASSERT_MESSAGE_THREAD
 
     const auto event = SwFcb1010::classify (message, midiChannel, mode);
 
@@ -92,8 +89,8 @@ void SwEngine::deliverPedal (int id, int value)
     if (SwEngineView::get().pedalEvent (id, value))
         return;
 
-    // No window: we already hold the message-manager lock, so acting now is what the
-    // slider's later notification on the message thread would do.
+    // No window: we are on the message thread, so acting now is what the slider's later
+    // notification there would do.
     if (SwPatch::isPedalId (id))
         handlePedal (id, (juce::uint8) juce::jlimit (0, 127, value));
 }

@@ -363,16 +363,16 @@ bool SwEngine::collectPedalControls (std::map<juce::uint16, std::vector<int>>& p
     return ! pedals.empty();
 }
 
-bool SwEngine::findGoUpCandidates (int patchIndex, int patchLevel, std::vector<juce::uint16>& candidates)
+namespace
 {
-    candidates.clear();
-    int highest = 0;
-
+/** Every go-to of the document's patches, on the states of controls that are not linked, in
+    patch order: visit (patch number, patch, the go-to's patch number). */
+template <typename Visit>
+void forEachGoTo (const std::vector<SwPatch*>& patches, Visit&& visit)
+{
     for (size_t index = 0; index < patches.size(); ++index)
     {
         const auto* patch = patches[index];
-        if ((int) patch->level >= patchLevel)
-            continue;
 
         for (const auto& [id, control] : patch->controls)
         {
@@ -380,25 +380,88 @@ bool SwEngine::findGoUpCandidates (int patchIndex, int patchLevel, std::vector<j
                 continue;
 
             for (const auto* state : control->getOwnStates())
-            {
                 for (auto* action : state->actions)
-                {
-                    const auto* goTo = dynamic_cast<const SwaGoTo*> (action);
-                    if (goTo == nullptr || (int) goTo->getPatchNumber() != patchIndex)
-                        continue;
-
-                    if (patch->level > highest)
-                    {
-                        candidates.clear();
-                        highest = patch->level;
-                    }
-                    if (patch->level == highest)
-                        candidates.push_back ((juce::uint16) index);
-                }
-            }
+                    if (const auto* goTo = dynamic_cast<const SwaGoTo*> (action))
+                        visit ((juce::uint16) index, *patch, goTo->getPatchNumber());
         }
     }
+}
+
+/** The go-up search's walk over the go-tos aimed at a patch, in patch order: the patches
+    below the level whose level is the highest found, once per go-to. */
+class GoUpWalk
+{
+public:
+    GoUpWalk (int levelBelow, std::vector<juce::uint16>& out) : limit (levelBelow), candidates (out) {}
+
+    void add (juce::uint16 patch, int level)
+    {
+        if (level >= limit)
+            return;
+
+        if (level > highest)
+        {
+            candidates.clear();
+            highest = level;
+        }
+        if (level == highest)
+            candidates.push_back (patch);
+    }
+
+private:
+    const int limit;
+    int highest = 0;
+    std::vector<juce::uint16>& candidates;
+};
+} // namespace
+
+void SwEngine::invalidateGoUpIndex()
+{
+    goUpIndex.clear();
+    goUpIndexBuilt = false;
+}
+
+void SwEngine::buildGoUpIndex()
+{
+    invalidateGoUpIndex();
+
+    // Numbers of the patches the go-tos hold, from a table rather than a search each.
+    const PatchNumbering numbering (*this);
+    forEachGoTo (patches, [this] (juce::uint16 index, const SwPatch& patch, juce::uint16 target)
+    {
+        goUpIndex[target].push_back ({ index, patch.level });
+    });
+
+    goUpIndexBuilt = true;
+}
+
+bool SwEngine::findGoUpCandidates (int patchIndex, int patchLevel, std::vector<juce::uint16>& candidates)
+{
+    candidates.clear();
+    if (patchIndex < 0 || patchIndex > 0xFFFF)
+        return false;
+
+    GoUpWalk walk (patchLevel, candidates);
+
+    // In the editor the document may change between any two searches, ahead of the edit's
+    // report: it is read afresh every time, and the index made again after the editor.
+    if (mode == editingMode)
+    {
+        invalidateGoUpIndex();
+        forEachGoTo (patches, [&] (juce::uint16 index, const SwPatch& patch, juce::uint16 target)
+        {
+            if ((int) target == patchIndex)
+                walk.add (index, patch.level);
+        });
+        return ! candidates.empty();
+    }
+
+    if (! goUpIndexBuilt)
+        buildGoUpIndex();
+
+    if (const auto found = goUpIndex.find ((juce::uint16) patchIndex); found != goUpIndex.end())
+        for (const auto& source : found->second)
+            walk.add (source.patch, source.level);
 
     return ! candidates.empty();
 }
-

@@ -1,5 +1,7 @@
 #include "engine/SwEngineView.h"
 
+#include "engine/SwEngine.h"
+
 namespace
 {
 SwEngineView noWindow;
@@ -14,4 +16,12 @@ SwEngineView& SwEngineView::get()
 void SwEngineView::set (SwEngineView* view)
 {
     installed = view;
+}
+
+void SwEngineView::documentChanged()
+{
+    if (auto* engine = SwEngine::getInstance (false))
+        engine->invalidateGoUpIndex();
+
+    markDocumentChanged();
 }

@@ -77,8 +77,11 @@ public:
 
     // ---- the application -----------------------------------------------------------------
     virtual juce::String getApplicationName() { return defaultApplicationName; }
-    /** Marks the document changed and refreshes the window title. */
-    virtual void documentChanged() {}
+
+    /** Every edit of the document ends here: the engine drops what it keeps derived from the
+        document (its go-up index), then the application marks the document changed and
+        refreshes the window title (markDocumentChanged). */
+    void documentChanged();
 
     static constexpr const char* defaultApplicationName = "Solewise";
 
@@ -87,4 +90,8 @@ public:
 
     /** Installs a view (not owned); null removes it. */
     static void set (SwEngineView* view);
+
+protected:
+    /** The application's part of documentChanged. */
+    virtual void markDocumentChanged() {}
 };

@@ -18,9 +18,9 @@ class SwEngine;
     received, checked, corrected, saved, loaded and sent from here.
 
     While the page exists the engine is in its MIDI set-up mode and hands the pedalboard's
-    messages to the page instead of performing patches. Learning steps and dumps arrive on the
-    MIDI input thread under the message-manager lock: they change only the held state and raise
-    result bits, whose message boxes show later on the message thread. */
+    messages to the page instead of performing patches. Learning steps and dumps arrive from the
+    input's queue, in the middle of its delivery: they change only the held state and raise
+    result bits, whose message boxes show later, once that delivery has returned. */
 class JPref_MidiInput : public juce::Component,
                         public juce::Timer,
                         public CAsyncUpdater,

@@ -118,8 +118,8 @@ juce::Rectangle<int> JSlidersPanel::getPedalBounds (int id) const
 
 void JSlidersPanel::pedalEvent (int id, int value)
 {
-    // The slider takes the value at once (still under the caller's lock) and tells the
-    // engine later, on the message thread; a burst of moves reaches it as the last value.
+    // The slider takes the value at once and tells the engine later, through its own
+    // asynchronous notification; a burst of moves reaches it as the last value.
     if (auto* slider = getSlider (id))
         slider->setValue ((double) juce::jlimit (0, 127, value), juce::sendNotificationAsync);
 }

@@ -32,7 +32,7 @@ TEST_F (DispatchRig, WithAWindowEventsGoThroughItsPanels)
     auto content = std::make_unique<JContentComponent>();
 
     rig.press (3);
-    EXPECT_EQ (rig.sentBytes(), "90 3C 64"); // the button panel calls the engine on the MIDI thread
+    EXPECT_EQ (rig.sentBytes(), "90 3C 64"); // the button panel calls the engine in the same dispatch
 
     // The slider's notification comes later, on the message thread.
     rig.clearSent();

@@ -38,7 +38,7 @@ public:
     CountingView() { SwEngineView::set (this); }
     ~CountingView() override { SwEngineView::set (nullptr); }
 
-    void documentChanged() override { ++changes; }
+    void markDocumentChanged() override { ++changes; }
 
     int changes = 0;
 };

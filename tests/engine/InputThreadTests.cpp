@@ -62,33 +62,61 @@ TEST_F (InputThread, EverythingDeliveredBeforeASwitchTookEffect)
     EXPECT_EQ ((int) rig.sent().size(), 2 * presses + 1);
 }
 
-TEST_F (InputThread, ClosingAnInputWhoseMessageWaitsForTheLockDoesNotHang)
+TEST_F (InputThread, MessagesWaitingForAnInputThatClosesAreDropped)
 {
-    // The message thread does not run its loop here, so the input's thread, once inside the
-    // engine's callback, stays waiting there for the message-manager lock.
-    rig.ports->play (rig.fcbIn, juce::MidiMessage::noteOn (1, 3, (juce::uint8) 100));
-    ASSERT_TRUE (rig.ports->waitUntilDelivering (rig.fcbIn));
-
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // The message loop does not run between the presses and the switch: they wait in the
+    // input's queue, or on its thread, when the input closes.
+    for (int i = 0; i < 5; ++i)
+        rig.ports->play (rig.fcbIn, juce::MidiMessage::noteOn (1, 3, (juce::uint8) 100));
     rig.engine->setMidiInput ("Other", 1);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
     EXPECT_FALSE (rig.ports->isOpen (rig.fcbIn));
 
-    // The message was given up with its closing input, not performed later.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // Every one of them is accounted for, and none was performed, however long the loop runs.
+    ASSERT_TRUE (rig.ports->waitUntilDelivered (rig.fcbIn));
+    ASSERT_TRUE (testsupport::flushMessages());
+    EXPECT_EQ (rig.ports->getDeliveredCount (rig.fcbIn), 0);
     EXPECT_EQ (rig.sentBytes(), "");
 }
 
-TEST_F (InputThread, DeletingTheEngineWhileAMessageWaitsDoesNotHang)
+TEST_F (InputThread, DeletingTheEngineWhileMessagesWaitDropsThem)
 {
+    addCCPedal (*rig.engine->getPatch (0), 11, target, 7);
     rig.ports->play (rig.fcbIn, juce::MidiMessage::controllerEvent (1, 1, 64));
-    ASSERT_TRUE (rig.ports->waitUntilDelivering (rig.fcbIn)); // as above: waiting for the lock
-
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     recreateEngine();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0);
+
+    ASSERT_TRUE (rig.ports->waitUntilDelivered (rig.fcbIn));
+    ASSERT_TRUE (testsupport::flushMessages());
+    EXPECT_EQ (rig.sentBytes(), "");
 
     rig.press (3);
+    EXPECT_EQ (rig.sentBytes(), "90 3C 64");
+}
+
+TEST_F (InputThread, AFloodIsHeldBackAndClosingTheInputReleasesIt)
+{
+    // A stuck controller: a million pedal moves while the message thread is busy elsewhere.
+    addCCPedal (*rig.engine->getPatch (0), 11, target, 7);
+    std::thread player ([&]
+    {
+        for (int i = 0; i < 1000000; ++i)
+            rig.ports->play (rig.fcbIn, juce::MidiMessage::controllerEvent (1, 1, i % 128));
+    });
+
+    // The input's queue is full and its thread waits for room: closing it must not wait for
+    // the message thread, which is here. (The player is joined whatever happens.)
+    EXPECT_TRUE (rig.ports->waitUntilHeldBack (rig.fcbIn));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    rig.engine->setMidiInput ("Other", 1);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_FALSE (rig.ports->isHeldBack (rig.fcbIn));
+    player.join();
+
+    ASSERT_TRUE (rig.ports->waitUntilDelivered (rig.fcbIn));
+    EXPECT_EQ (rig.ports->getDeliveredCount (rig.fcbIn), 0);
+    EXPECT_EQ (rig.sentBytes(), "");
+
+    rig.ports->play (other, juce::MidiMessage::noteOn (1, 3, (juce::uint8) 100));
+    ASSERT_TRUE (rig.ports->waitUntilDelivered (other));
     EXPECT_EQ (rig.sentBytes(), "90 3C 64");
 }
 

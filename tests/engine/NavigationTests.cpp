@@ -163,6 +163,7 @@ TEST_F (Navigation, HigherInLevelIsTheOldestVisitedAmongTheHighestLevels)
     // actions counts once per action.
     addGoToFootswitch (*engine.getPatch (6), 3, 4);
     addGoToFootswitch (*engine.getPatch (6), 5, 4);
+    SwEngineView::get().documentChanged(); // as every edit ends
     EXPECT_TRUE (engine.findGoUpCandidates (4, 2, candidates));
     EXPECT_EQ (candidates, (std::vector<juce::uint16> { 2, 6, 6 }));
     engine.goToPatch (6, true);

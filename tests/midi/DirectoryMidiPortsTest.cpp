@@ -181,13 +181,17 @@ TEST_F (DirectoryMidiPortsTest, FileIsReadFromItsStartThenFollowed)
 
     writeTo (entry, { 0xB0, 0x07, 0x40 }, O_APPEND);
     ASSERT_TRUE (callback.waitForCount (3));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+
+    // A last message marks the end: anything read twice would come before it.
+    writeTo (entry, { 0xB0, 0x07, 0x41 }, O_APPEND);
+    ASSERT_TRUE (callback.waitForCount (4));
     port->stop();
 
     const auto received = callback.getMessages();
-    ASSERT_EQ (received.size(), 3u);
+    ASSERT_EQ (received.size(), 4u);
     EXPECT_EQ (miditest::bytesOf (received[1]), (Bytes { 0xF0, 0x00, 0x20, 0x32, 0x01, 0x0C, 0x45, 0xF7 }));
     EXPECT_EQ (miditest::bytesOf (received[2]), (Bytes { 0xB0, 0x07, 0x40 }));
+    EXPECT_EQ (miditest::bytesOf (received[3]), (Bytes { 0xB0, 0x07, 0x41 }));
 }
 
 TEST_F (DirectoryMidiPortsTest, StopReturnsWhileAFifoHasNoWriter)

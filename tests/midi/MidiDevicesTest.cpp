@@ -402,7 +402,7 @@ TEST_F (MidiDevicesTest, ChangeMessageOnlyWhenSomethingOpenedOrClosed)
 
     devices->addWantedOutput ("Synth");
     devices->updateOutputs();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (counter.changes, 0);
 
     ports->plugOutput ("Synth");

@@ -1,3 +1,4 @@
+#include "engine/CMidiInputQueue.h"
 #include "engine/CVirtualMidiPorts.h"
 #include "support/MidiTestUtils.h"
 
@@ -11,38 +12,6 @@ using miditest::RecordingMidiCallback;
 namespace
 {
 juce::MidiMessage noteOn (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
-
-/** A receiver that blocks in its first call until released or told to exit; optionally it
-    first asks for the message-manager lock the way the engine does. */
-class BlockingCallback : public juce::MidiInputCallback
-{
-public:
-    explicit BlockingCallback (bool takeLock) : takeMessageManagerLock (takeLock) {}
-
-    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override
-    {
-        const int call = ++calls;
-        entered.signal();
-        if (call > 1)
-            return;
-
-        if (takeMessageManagerLock)
-        {
-            const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
-            lockGained = lock.lockWasGained();
-            return;
-        }
-
-        while (! release.wait (5))
-            if (juce::Thread::currentThreadShouldExit())
-                return;
-    }
-
-    const bool takeMessageManagerLock;
-    std::atomic<int> calls { 0 };
-    std::atomic<bool> lockGained { false };
-    juce::WaitableEvent entered, release;
-};
 } // namespace
 
 TEST (VirtualMidiPorts, IdentifiersAreNeverReused)
@@ -113,7 +82,7 @@ TEST (VirtualMidiPorts, OpensOnlyPluggedDevicesOfTheRightKind)
     EXPECT_EQ (ports.getOpenCount (in), 1);
 }
 
-TEST (VirtualMidiPorts, InputDeliversInOrderFromItsOwnThread)
+TEST (VirtualMidiPorts, InputDeliversInOrderOnTheMessageThread)
 {
     CVirtualMidiPorts ports;
     RecordingMidiCallback callback;
@@ -135,31 +104,30 @@ TEST (VirtualMidiPorts, InputDeliversInOrderFromItsOwnThread)
         EXPECT_EQ (received[(size_t) i].getNoteNumber(), i + 1);
     EXPECT_EQ (ports.getDeliveredCount (in), 50);
     EXPECT_EQ (callback.getNonNullSources(), 0);
-    EXPECT_EQ (callback.getCallsOnMessageThread(), 0);
+    EXPECT_EQ (callback.getCallsOnMessageThread(), 50);
 }
 
 TEST (VirtualMidiPorts, MessagesQueuedAtStopAreDroppedForGood)
 {
     CVirtualMidiPorts ports;
-    BlockingCallback callback (false);
+    RecordingMidiCallback callback;
     const auto in = ports.plugInput ("FCB1010");
     auto port = ports.openInput (in, &callback);
     port->start();
 
-    ports.play (in, noteOn (1));
-    ASSERT_TRUE (callback.entered.wait (5000));
-    for (int note = 2; note <= 4; ++note)
+    // The message thread does not run meanwhile: the four wait in the port's queue, or on
+    // the input's thread, when the port stops.
+    for (int note = 1; note <= 4; ++note)
         ports.play (in, noteOn (note));
-
-    // The blocked first call gives up on the exit signal; the three behind it are dropped.
     port->stop();
-    EXPECT_EQ (callback.calls.load(), 1);
-    EXPECT_TRUE (ports.waitUntilDelivered (in, 0));
+    EXPECT_TRUE (ports.waitUntilDelivered (in)) << "every message delivered or dropped";
+    EXPECT_EQ (callback.count(), 0u);
 
     port->start();
     ports.play (in, noteOn (5));
     ASSERT_TRUE (ports.waitUntilDelivered (in));
-    EXPECT_EQ (callback.calls.load(), 2);
+    ASSERT_EQ (callback.count(), 1u);
+    EXPECT_EQ (callback.getMessages()[0].getNoteNumber(), 5);
 }
 
 TEST (VirtualMidiPorts, NoCallbackAfterStopReturns)
@@ -174,51 +142,39 @@ TEST (VirtualMidiPorts, NoCallbackAfterStopReturns)
     std::thread player ([&]
     {
         for (int i = 0; playing; ++i)
+        {
             ports.play (in, noteOn (i % 128));
+            std::this_thread::sleep_for (std::chrono::microseconds (20)); // a stream, not a flood
+        }
     });
 
     ASSERT_TRUE (callback.waitForCount (100));
     port->stop();
     const auto countAtStop = callback.count();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     playing = false;
     player.join();
 
-    EXPECT_EQ (callback.count(), countAtStop);
-    EXPECT_TRUE (ports.waitUntilDelivered (in, 0));
-}
-
-TEST (VirtualMidiPorts, StopOnTheMessageThreadReleasesACallbackWaitingForTheLock)
-{
-    CVirtualMidiPorts ports;
-    BlockingCallback callback (true);
-    const auto in = ports.plugInput ("FCB1010");
-    auto port = ports.openInput (in, &callback);
-    port->start();
-
-    // The message loop is not run here, so the callback cannot get the lock while we stop.
-    ports.play (in, noteOn (1));
-    ASSERT_TRUE (callback.entered.wait (5000));
-    juce::Thread::sleep (20);
-
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    port->stop();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
-    EXPECT_FALSE (callback.lockGained);
-}
-
-TEST (VirtualMidiPorts, WaitingOnTheMessageThreadLetsCallbacksTakeTheLock)
-{
-    CVirtualMidiPorts ports;
-    BlockingCallback callback (true);
-    const auto in = ports.plugInput ("FCB1010");
-    auto port = ports.openInput (in, &callback);
-    port->start();
-
-    ports.play (in, noteOn (1));
     EXPECT_TRUE (ports.waitUntilDelivered (in));
-    EXPECT_TRUE (callback.lockGained);
-    EXPECT_EQ (ports.getDeliveredCount (in), 1);
+    EXPECT_EQ (callback.count(), countAtStop);
+}
+
+TEST (VirtualMidiPorts, StopReleasesAnInputHeldBackByAFullQueue)
+{
+    CVirtualMidiPorts ports;
+    RecordingMidiCallback callback;
+    const auto in = ports.plugInput ("FCB1010");
+    auto port = ports.openInput (in, &callback);
+    port->start();
+
+    // Without the message thread taking them, the port's queue fills and its thread waits.
+    for (size_t i = 0; i <= CMidiInputQueue::maxMessages + 10; ++i)
+        ports.play (in, noteOn ((int) (i % 128)));
+    ASSERT_TRUE (ports.waitUntilHeldBack (in));
+
+    port->stop();
+    EXPECT_FALSE (ports.isHeldBack (in));
+    EXPECT_TRUE (ports.waitUntilDelivered (in)) << "every message delivered or dropped";
+    EXPECT_EQ (callback.count(), 0u);
 }
 
 TEST (VirtualMidiPorts, StopFromInsideTheCallbackEndsDelivery)

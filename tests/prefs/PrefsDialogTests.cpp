@@ -9,6 +9,8 @@
 #include "prefs/JPref_Targets.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/ModalDriver.h"
+#include "ui/JButtonsPanel.h"
+#include "ui/SwButton.h"
 #include "ui/SwLookAndFeel.h"
 
 // The preferences dialog run for real in a window, its pages switched from the icon bar.
@@ -99,6 +101,40 @@ TEST_F (PreferencesDialog, RunsItsPagesAndEndsByItsCloseButton)
     SwPrefsDlg::deleteInstance();
     EXPECT_EQ (SwPrefsDlg::getInstance (false), nullptr);
     EXPECT_EQ (engine.mode, SwEngine::normalMode);
+}
+
+TEST_F (PreferencesDialog, ThePedalboardLightsTheInputPageWhileTheDialogRuns)
+{
+    // The dialog's own modal loop takes the input's messages as the application's loop does.
+    auto* dialog = SwPrefsDlg::getInstance (true);
+    const auto footswitch1Down = []
+    {
+        auto* page = JPref_MidiInput::instance;
+        return page != nullptr && page->getButtonsPanel()->getButton (1)->getState() == juce::Button::buttonDown;
+    };
+    bool lit = false, litOff = false;
+
+    ModalDriver driver;
+    driver.when ([&] { return dialog->isRunning() && dialog->getWindow()->isShowing(); }, [&] { click (SwPrefsDlg::inputPage); })
+        .when ([&] { return showing (SwPrefsDlg::inputPage); }, [&]
+          { rig.ports->play (rig.fcbIn, juce::MidiMessage::noteOn (1, 1, (juce::uint8) 100)); })
+        .when (footswitch1Down, [&]
+          {
+              lit = true;
+              rig.ports->play (rig.fcbIn, juce::MidiMessage::noteOff (1, 1));
+          })
+        .when ([&] { return ! footswitch1Down(); }, [&]
+          {
+              litOff = true;
+              dialog->getWindow()->closeButtonPressed();
+          });
+    driver.start();
+
+    dialog->show();
+
+    EXPECT_FALSE (driver.timedOut);
+    EXPECT_TRUE (lit);
+    EXPECT_TRUE (litOff);
 }
 
 //==============================================================================

@@ -28,7 +28,7 @@ public:
     RecordingAppView() { SwEngineView::set (this); }
     ~RecordingAppView() override { SwEngineView::set (nullptr); }
 
-    void documentChanged() override { ++documentChanges; }
+    void markDocumentChanged() override { ++documentChanges; }
     void updateAllButtons() override
     {
         ++buttonUpdates;

@@ -4,6 +4,7 @@
 #include "support/MessageLoop.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 

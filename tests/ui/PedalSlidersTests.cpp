@@ -112,19 +112,28 @@ TEST_F (SlidersPanel, ABurstOfPedalMessagesSendsTheLastValue)
     EXPECT_EQ (rig.sentBytes(), cc7 (100));
 }
 
-TEST_F (SlidersPanel, APedalMessageOnTheInputThreadReachesTheEngineOnTheMessageThread)
+TEST_F (SlidersPanel, APedalMessageFromTheInputReachesTheEngineThroughTheSlider)
 {
     show (0, 0);
 
-    // As the engine's input dispatch does: on its own thread, under the message-manager lock.
-    std::atomic<bool> done { false };
-    juce::Thread::launch ([&]
+    // The window hands the engine's dispatch of a pedal message to this panel.
+    struct Window : SwEngineView
     {
-        const juce::MessageManagerLock lock;
-        panel.pedalEvent (11, 64);
-        done = true;
-    });
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return done.load(); }));
+        explicit Window (JSlidersPanel& p) : panel (p) { SwEngineView::set (this); }
+        ~Window() override { SwEngineView::set (nullptr); }
+        bool pedalEvent (int id, int value) override
+        {
+            panel.pedalEvent (id, value);
+            return true;
+        }
+        JSlidersPanel& panel;
+    } window (panel);
+
+    // The input's queue brings the message to the message thread, where the slider takes the
+    // value; the engine hears of it through the slider's notification.
+    rig.clearSent();
+    rig.play (juce::MidiMessage::controllerEvent (1, 1, 64));
+    EXPECT_EQ (slider().getValue(), 64.0);
     EXPECT_TRUE (testsupport::flushMessages());
     EXPECT_EQ (rig.sentBytes(), cc7 (64));
 }
