@@ -82,8 +82,9 @@ protected:
         return all.joinIntoString (", ");
     }
 
-    /** Lets the asynchronous update run. */
-    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    /** Runs the asynchronous update that a bank reply leaves pending, if any: after it, the
+        reply has taken effect or never will. (play() returns once the reply was dispatched.) */
+    void settle() { engine.handleUpdateNowIfNeeded(); }
 
     Surroundings surroundings;
     EngineRig rig;
