@@ -51,9 +51,11 @@ public:
     /** Writes a copy of the document to the default document's file. */
     void saveAsDefault();
 
-    /** Lets the user pick a folder and unpacks the in-memory zip archive below it, overwriting
-        files of the same names. A failure to write is reported with its reason; success and
-        cancelling are silent. */
+    /** Lets the user pick a folder and unpacks the in-memory zip archive below it. Files of
+        the same names are replaced only when the user agrees (once for all of them); nothing is
+        written through a symbolic link, and the examples so refused are reported. A failure to
+        write is reported with its reason; success and cancelling are silent. Every file
+        written is new, dated when it is written. */
     void extractArchive (const void* data, size_t size);
 
     /** A start-up failure: the "Fatal error" box, then the application quits. */
@@ -94,6 +96,10 @@ public:
     static const char* const extractFailedTitle;    // "Extract Examples"
     static const char* const extractFailedMessage;  // "Unable to write the examples to "
     static const char* const archiveLinkMessage;    // "The archive holds a link, which is not extracted: "
+    static const char* const archiveOutsideMessage; // "The archive holds an entry outside its folder, which is not extracted: "
+    static const char* const replaceExamplesQuestion; // "These examples are in the chosen folder already:\n"
+    static const char* const replaceExamplesQuestionEnd;
+    static const char* const examplesLinkedMessage; // "These examples were not written, since a symbolic link stands in their place:\n"
     static const char* const saveAsDefaultName;     // "Save As Default"
     static const char* const defaultDocumentFailedMessage; // "Unable to make the folder of the default document: "
 

@@ -1,5 +1,6 @@
 #include "framework/CApplication.h"
 
+#include "framework/CSafeFileWriter.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
 #include "framework/CXmlReader.h"
@@ -19,6 +20,10 @@ const char* const CApplication::chooseExamplesFolderTitle = "Choose a folder for
 const char* const CApplication::extractFailedTitle = "Extract Examples";
 const char* const CApplication::extractFailedMessage = "Unable to write the examples to ";
 const char* const CApplication::archiveLinkMessage = "The archive holds a link, which is not extracted: ";
+const char* const CApplication::archiveOutsideMessage = "The archive holds an entry outside its folder, which is not extracted: ";
+const char* const CApplication::replaceExamplesQuestion = "These examples are in the chosen folder already:\n";
+const char* const CApplication::replaceExamplesQuestionEnd = "\n\nReplace them? Cancel keeps them as they are.";
+const char* const CApplication::examplesLinkedMessage = "These examples were not written, since a symbolic link stands in their place:\n";
 const char* const CApplication::defaultDocumentFailedMessage = "Unable to make the folder of the default document: ";
 
 juce::File CApplication::getSettingsFolder()
@@ -117,6 +122,20 @@ void CApplication::saveAsDefault()
     saveDocumentAs (juce::File (path));
 }
 
+namespace
+{
+/** True when a symbolic link stands at the path or at a folder on the way to it, below the
+    folder (which the user chose, link or not). */
+bool passesThroughLink (const juce::File& folder, const juce::File& file)
+{
+    for (auto f = file; f != folder && f.isAChildOf (folder); f = f.getParentDirectory())
+        if (f.isSymbolicLink())
+            return true;
+
+    return false;
+}
+} // namespace
+
 void CApplication::extractArchive (const void* data, size_t size)
 {
     const auto folder = CUserQuestions::get().chooseFolder (
@@ -127,23 +146,77 @@ void CApplication::extractArchive (const void* data, size_t size)
 
     juce::MemoryInputStream stream (data, size, false);
     juce::ZipFile archive (stream);
+
+    struct Example
+    {
+        int index;
+        juce::File file;
+        bool exists;
+    };
+
+    std::vector<Example> examples;
+    juce::StringArray existing, linked;
     auto result = juce::Result::ok();
 
     for (int i = 0; i < archive.getNumEntries() && result.wasOk(); ++i)
     {
         const auto* entry = archive.getEntry (i);
 
-        // Only files and folders below the chosen folder are written: no entry may lead out
-        // of it, neither by its path nor through a link.
-        if (entry != nullptr && entry->isSymbolicLink)
+        if (entry == nullptr || entry->filename.endsWithChar ('/'))
+            continue;
+
+        const auto file = folder.getChildFile (entry->filename);
+
+        // Only files below the chosen folder are written: no entry may lead out of it, neither
+        // by its path nor through a link, of the archive's or of the folder's.
+        if (entry->isSymbolicLink)
             result = juce::Result::fail (archiveLinkMessage + entry->filename);
+        else if (! file.isAChildOf (folder))
+            result = juce::Result::fail (archiveOutsideMessage + entry->filename);
+        else if (passesThroughLink (folder, file))
+            linked.add (entry->filename);
         else
-            result = archive.uncompressEntry (i, folder, juce::ZipFile::OverwriteFiles::yes,
-                                              juce::ZipFile::FollowSymlinks::no);
+        {
+            examples.push_back ({ i, file, file.existsAsFile() });
+
+            if (examples.back().exists)
+                existing.add (entry->filename);
+        }
+    }
+
+    // Examples the user may have edited are replaced only when the user agrees.
+    const bool replace = result.wasOk() && ! existing.isEmpty()
+                         && CUserQuestions::get().askOkCancel (CUserQuestions::Icon::question, extractFailedTitle,
+                                                               replaceExamplesQuestion + existing.joinIntoString ("\n")
+                                                                   + replaceExamplesQuestionEnd);
+
+    for (size_t e = 0; e < examples.size() && result.wasOk(); ++e)
+    {
+        const auto& example = examples[e];
+
+        if (example.exists && ! replace)
+            continue;
+
+        // Written as a new file, so it is dated now, and never through a link.
+        const auto* entry = archive.getEntry (example.index);
+        example.file.getParentDirectory().createDirectory();
+        const auto written = CSafeFileWriter::write (
+            example.file,
+            [&archive, &example, entry] (juce::OutputStream& out) {
+                std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (example.index));
+                return in != nullptr && out.writeFromInputStream (*in, -1) == entry->uncompressedSize;
+            },
+            CSafeFileWriter::Links::refuse);
+
+        if (written.failed())
+            result = juce::Result::fail (entry->filename + ": " + written.getErrorMessage());
     }
 
     if (result.failed())
         CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, extractFailedTitle,
                                            extractFailedMessage + folder.getFullPathName().quoted() + ".\n"
                                                + result.getErrorMessage());
+    else if (! linked.isEmpty())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, extractFailedTitle,
+                                           examplesLinkedMessage + linked.joinIntoString ("\n"));
 }
