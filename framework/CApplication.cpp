@@ -59,25 +59,40 @@ void CApplication::initialise (const juce::String& commandLine)
 
     juce::LookAndFeel::setDefaultLookAndFeel (getDefaultLookAndFeel());
 
-    loadPreferencesFile (snapshot);
+    const auto preferencesRead = loadPreferencesFile (snapshot);
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     recentFiles = std::make_unique<juce::RecentlyOpenedFilesList>();
 
-    if (snapshot.loaded)
-    {
-        snapshot.section = recentFilesTag;
-        recentFiles->restoreFromString (snapshot.getString ({}, {}));
+    const auto base = readBasePreferences (snapshot);
+    recentFiles->restoreFromString (base.recentFiles);
 
-        snapshot.section = tooltipsTag;
-        if (snapshot.getBool (visibleAttribute, false))
-            setTooltipsVisible (true);
-    }
+    if (base.tooltipsVisible)
+        setTooltipsVisible (true);
 
     setApplicationCommandManagerToWatch (commandManager.get());
     CStMenuLock::setCommandManager (commandManager.get());
 
     initialiseApplication (commandLine, snapshot);
+
+    // Once, with the main window up.
+    if (preferencesRead.failed())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, preferencesTitle, preferencesRead.getErrorMessage());
+}
+
+CApplication::BasePreferences CApplication::readBasePreferences (CPrefsSnapshot& snapshot)
+{
+    BasePreferences preferences;
+
+    if (! snapshot.loaded)
+        return preferences;
+
+    snapshot.section = recentFilesTag;
+    preferences.recentFiles = snapshot.getString ({}, {});
+
+    snapshot.section = tooltipsTag;
+    preferences.tooltipsVisible = snapshot.getBool (visibleAttribute, false);
+    return preferences;
 }
 
 void CApplication::shutdown()
@@ -85,7 +100,14 @@ void CApplication::shutdown()
     setApplicationCommandManagerToWatch (nullptr);
     CStMenuLock::setCommandManager (nullptr);
 
-    savePreferencesFile();
+    // The event loop has ended: no box can show any more, so a failure goes to the log.
+    if (! preferencesSaved)
+    {
+        const auto saved = savePreferencesFile();
+        if (saved.failed())
+            juce::Logger::writeToLog (saved.getErrorMessage());
+    }
+
     shutdownApplication();
 
     recentFiles.reset();
@@ -99,6 +121,17 @@ void CApplication::shutdown()
         juce::Logger::setCurrentLogger (nullptr);
         logger.reset();
     }
+}
+
+void CApplication::quitAfterSavingPreferences()
+{
+    const auto saved = savePreferencesFile();
+    preferencesSaved = true;
+
+    if (saved.failed())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, preferencesTitle, saved.getErrorMessage());
+
+    quitEventLoop();
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CPrefsSnapshot.h"
+#include "framework/CSafeFileReader.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -45,8 +46,29 @@ public:
     /** The full path of the default document; empty when its folder cannot be made. */
     juce::String getDefaultDocumentFile();
 
-    void loadPreferencesFile (CPrefsSnapshot& snapshot);
-    void savePreferencesFile();
+    /** The file a damaged preferences file is kept as: its name followed by ".bad". */
+    juce::File getDamagedPreferencesFile();
+
+    /** Reads the preferences file into the snapshot. A file that exists but cannot be read
+        (not XML, cut short, not a regular file, too large) is kept as the damaged preferences
+        file, replacing an older one, and the snapshot stays as without a file; the result then
+        fails with the message for the user. When it cannot be kept, the file is left as it is
+        and is not replaced at the end of this run. */
+    juce::Result loadPreferencesFile (CPrefsSnapshot& snapshot);
+
+    /** Writes the preferences file; the result's message is for the user. */
+    juce::Result savePreferencesFile();
+
+    /** What the base takes from the preferences: the recent files' text (one path per line)
+        and whether the tooltips show. */
+    struct BasePreferences
+    {
+        juce::String recentFiles;
+        bool tooltipsVisible = false;
+    };
+
+    /** The base's values from a snapshot; those of no file when it is not loaded. */
+    static BasePreferences readBasePreferences (CPrefsSnapshot& snapshot);
 
     /** Writes a copy of the document to the default document's file. */
     void saveAsDefault();
@@ -84,7 +106,11 @@ public:
     static const char* const visibleAttribute;     // "visible"
     static const char* const preferencesFileName;  // "preferences"
     static const char* const preferencesSuffix;    // ".xml"
+    static const char* const damagedSuffix;        // ".bad"
     static const char* const defaultDocumentName;  // "default"
+
+    /** A preferences file is a few kilobytes; one larger than this is no preferences file. */
+    static constexpr juce::int64 maxPreferencesSize = 1024 * 1024;
 
     static constexpr int tooltipDelayMs = 700;
     static constexpr int logFileSizeLimit = 128 * 1024;
@@ -100,6 +126,14 @@ public:
     static const char* const replaceExamplesQuestion; // "These examples are in the chosen folder already:\n"
     static const char* const replaceExamplesQuestionEnd;
     static const char* const examplesLinkedMessage; // "These examples were not written, since a symbolic link stands in their place:\n"
+    static const char* const preferencesTitle;      // "Preferences"
+    static const char* const damagedPreferencesMessage; // "The preferences file cannot be read: "
+    static const char* const damagedKeptMessage;
+    static const char* const damagedNotKeptMessage;
+    static const char* const damagedNotKeptEnd;
+    static const char* const unreadableReason;      // "it cannot be read"
+    static const char* const preferencesNotSavedMessage; // "Unable to save the preferences to "
+    static const char* const noSettingsFolderReason;
     static const char* const saveAsDefaultName;     // "Save As Default"
     static const char* const defaultDocumentFailedMessage; // "Unable to make the folder of the default document: "
 
@@ -137,16 +171,27 @@ protected:
     /** Ends the event loop, and with it the application. */
     virtual void quitEventLoop();
 
+    /** The orderly end that the user asked for: the preferences are written while the windows
+        can still say that the write failed, then the event loop ends. */
+    void quitAfterSavingPreferences();
+
 private:
     void showAboutBox();
     void setTooltipsVisible (bool visible);
     void log (const juce::String& text);
+
+    juce::Result keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status);
 
     const bool useLogFile;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<juce::RecentlyOpenedFilesList> recentFiles;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
+    /** The preferences file was damaged and could not be kept: it is not replaced. */
+    bool keepPreferencesFile = false;
+    /** Written already by the quit the user asked for. */
+    bool preferencesSaved = false;
 
     JUCE_DECLARE_NON_COPYABLE (CApplication)
 };

@@ -14,6 +14,7 @@ const char* const CApplication::tooltipsTag = "tooltips";
 const char* const CApplication::visibleAttribute = "visible";
 const char* const CApplication::preferencesFileName = "preferences";
 const char* const CApplication::preferencesSuffix = ".xml";
+const char* const CApplication::damagedSuffix = ".bad";
 const char* const CApplication::defaultDocumentName = "default";
 
 const char* const CApplication::chooseExamplesFolderTitle = "Choose a folder for the examples";
@@ -24,6 +25,14 @@ const char* const CApplication::archiveOutsideMessage = "The archive holds an en
 const char* const CApplication::replaceExamplesQuestion = "These examples are in the chosen folder already:\n";
 const char* const CApplication::replaceExamplesQuestionEnd = "\n\nReplace them? Cancel keeps them as they are.";
 const char* const CApplication::examplesLinkedMessage = "These examples were not written, since a symbolic link stands in their place:\n";
+const char* const CApplication::preferencesTitle = "Preferences";
+const char* const CApplication::damagedPreferencesMessage = "The preferences file cannot be read: ";
+const char* const CApplication::damagedKeptMessage = "\nIt is kept as ";
+const char* const CApplication::damagedNotKeptMessage = "\nIt could not be kept as ";
+const char* const CApplication::damagedNotKeptEnd = ", so it is left as it is, and the settings of this run will not be saved.";
+const char* const CApplication::unreadableReason = "it cannot be read";
+const char* const CApplication::preferencesNotSavedMessage = "Unable to save the preferences to ";
+const char* const CApplication::noSettingsFolderReason = "the folder cannot be made";
 const char* const CApplication::defaultDocumentFailedMessage = "Unable to make the folder of the default document: ";
 
 juce::File CApplication::getSettingsFolder()
@@ -53,18 +62,35 @@ juce::String CApplication::getDefaultDocumentFile()
 }
 
 //==============================================================================
-void CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
+juce::File CApplication::getDamagedPreferencesFile()
 {
     const auto file = getPreferencesFile();
+    return file == juce::File() ? juce::File() : file.getSiblingFile (file.getFileName() + damagedSuffix);
+}
 
-    if (file == juce::File() || ! file.existsAsFile())
-        return;
+juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
+{
+    keepPreferencesFile = false;
+    const auto file = getPreferencesFile();
 
-    // The file is ours, but it may have been edited by hand or cut short: it is read as any
-    // outside XML is.
-    const auto root = CXmlReader::parse (file.loadFileAsString());
+    if (file == juce::File())
+        return juce::Result::ok();
+
+    // The file is ours, but it may have been edited by hand, cut short or replaced by
+    // something else entirely: it is read as any outside XML is, and only when it is a
+    // regular file of a sensible size.
+    juce::MemoryBlock bytes;
+    const auto status = CSafeFileReader::read (file, maxPreferencesSize, bytes);
+
+    if (status == CSafeFileReader::Status::missing)
+        return juce::Result::ok();
+
+    const auto root = status == CSafeFileReader::Status::ok
+                          ? CXmlReader::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()))
+                          : nullptr;
+
     if (root == nullptr)
-        return;
+        return keepDamagedPreferences (file, status);
 
     snapshot.loaded = true;
 
@@ -76,14 +102,43 @@ void CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
 
     const auto* version = CXmlReader::findAttribute (*root, versionAttribute);
     loadPreferences (*root, version != nullptr ? *version : juce::String(), snapshot);
+    return juce::Result::ok();
 }
 
-void CApplication::savePreferencesFile()
+juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status)
+{
+    // Its bytes are copied, not moved: a preferences file that is a link stays one.
+    const auto damaged = getDamagedPreferencesFile();
+    auto kept = juce::Result::fail (status == CSafeFileReader::Status::notRegular ? CSafeFileWriter::notRegularReason
+                                                                                  : unreadableReason);
+
+    if (status == CSafeFileReader::Status::ok || status == CSafeFileReader::Status::tooLarge)
+        kept = CSafeFileWriter::write (damaged, [&file] (juce::OutputStream& out) {
+            juce::FileInputStream in (file);
+            return in.openedOk() && out.writeFromInputStream (in, -1) == in.getTotalLength();
+        });
+
+    const auto problem = damagedPreferencesMessage + file.getFullPathName().quoted() + ".";
+
+    if (kept.wasOk())
+        return juce::Result::fail (problem + damagedKeptMessage + damaged.getFullPathName().quoted() + ".");
+
+    keepPreferencesFile = true;
+    return juce::Result::fail (problem + damagedNotKeptMessage + damaged.getFullPathName().quoted() + " ("
+                               + kept.getErrorMessage() + ")" + damagedNotKeptEnd);
+}
+
+juce::Result CApplication::savePreferencesFile()
 {
     const auto file = getPreferencesFile();
 
     if (file == juce::File())
-        return;
+        return juce::Result::fail (preferencesNotSavedMessage + getSettingsFolder().getFullPathName().quoted() + ": "
+                                   + noSettingsFolderReason + ".");
+
+    // A damaged file that could not be kept stays as it is, as start-up said.
+    if (keepPreferencesFile)
+        return juce::Result::ok();
 
     juce::XmlElement root (preferencesTag);
     root.setAttribute (versionAttribute, getApplicationVersion());
@@ -99,9 +154,15 @@ void CApplication::savePreferencesFile()
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = preferencesLineWrap;
 
-    // Written as laid out (the element's own line ends), through a temporary file, so an
-    // interrupted write never leaves half a file behind.
-    file.replaceWithText (root.toString (format), false, false, nullptr);
+    // Written as laid out (the element's own line ends).
+    const auto text = root.toString (format);
+    const auto written = CSafeFileWriter::write (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (written.failed())
+        return juce::Result::fail (preferencesNotSavedMessage + file.getFullPathName().quoted() + ": "
+                                   + written.getErrorMessage() + ".");
+
+    return juce::Result::ok();
 }
 
 //==============================================================================
