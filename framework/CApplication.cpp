@@ -1,6 +1,7 @@
 #include "framework/CApplication.h"
 
 #include "framework/CDialogLookAndFeel.h"
+#include "framework/CQuitSignals.h"
 #include "framework/CSimpleDialog.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
@@ -54,6 +55,9 @@ void CApplication::initialise (const juce::String& commandLine)
         log (appLogStart + commandLine.quoted());
         log ({});
     }
+
+    // From the first moment: a logout during start-up still ends the program in order.
+    quitSignals = std::make_unique<CQuitSignals> ([this] (int) { quitOnSignal(); });
 
     CPrefsSnapshot snapshot;
 
@@ -116,6 +120,8 @@ void CApplication::shutdown()
 
     delete CDialogLookAndFeel::getInstance (false);
 
+    quitSignals.reset();
+
     if (useLogFile)
     {
         juce::Logger::setCurrentLogger (nullptr);
@@ -130,6 +136,21 @@ void CApplication::quitAfterSavingPreferences()
 
     if (saved.failed())
         CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, preferencesTitle, saved.getErrorMessage());
+
+    quitEventLoop();
+}
+
+void CApplication::quitOnSignal()
+{
+    if (quittingOnSignal)
+        return;
+
+    quittingOnSignal = true;
+
+    // Boxes, dialogs and choosers end as if cancelled, in their own order, before the loop
+    // ends; a save question so ended saves nothing.
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+        modal->cancelAllModalComponents();
 
     quitEventLoop();
 }

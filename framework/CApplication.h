@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CQuitSignals;
 class JAboutComponent;
 
 /** The reusable base of a desktop application: it owns the command manager, the list of
@@ -180,6 +181,11 @@ private:
     void setTooltipsVisible (bool visible);
     void log (const juce::String& text);
 
+    /** A signal to end the program: whatever is modal ends as if cancelled and the program
+        quits; shutdown writes the preferences. A changed document is neither saved nor asked
+        about: nobody may be there to answer. */
+    void quitOnSignal();
+
     juce::Result keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status);
 
     const bool useLogFile;
@@ -187,11 +193,13 @@ private:
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<juce::RecentlyOpenedFilesList> recentFiles;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<CQuitSignals> quitSignals;
 
     /** The preferences file was damaged and could not be kept: it is not replaced. */
     bool keepPreferencesFile = false;
     /** Written already by the quit the user asked for. */
     bool preferencesSaved = false;
+    bool quittingOnSignal = false;
 
     JUCE_DECLARE_NON_COPYABLE (CApplication)
 };
