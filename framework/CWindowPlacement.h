@@ -37,7 +37,7 @@ public:
 
     /** Coordinates and sizes beyond this are no window's. */
     static constexpr int maxCoordinate = 1000000;
-    static constexpr int maxFrameSize = 1000;
+    static constexpr int maxFrameSize = 200;
 
     static const char* const fullScreenToken; // "fs"
     static const char* const frameToken;      // "frame"

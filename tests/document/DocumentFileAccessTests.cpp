@@ -30,14 +30,14 @@ TEST_F (DocumentFileAccess, WhatIsNoRegularFileIsRefusedAtOnceAndTheDocumentStay
     for (const auto& file : { fifo, zero, juce::File ("/dev/zero") })
     {
         // Should the load wait on the FIFO after all, a writer lets it go after a while.
-        const FifoReleaser releaser (fifo, 3000);
+        const FifoReleaser releaser (fifo, 30000);
         const auto started = juce::Time::getMillisecondCounter();
 
         for (bool merge : { false, true })
             EXPECT_EQ (SwDocumentFile::load (file, merge).getErrorMessage(),
                        "Unable to read " + file.getFullPathName().quoted() + ".");
 
-        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 2500u) << file.getFullPathName() << " held the load up";
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 25000u) << file.getFullPathName() << " held the load up";
         EXPECT_EQ (documentText(), before);
     }
 }

@@ -26,6 +26,7 @@ TEST (WindowPlacement, ReadsOnlyStatesAsJuceWritesThem)
         { "1 2 300 100 frame 1 2 3 4 5", nullptr },
         { "1 2 300 100 border 1 2 3 4", nullptr },
         { "1 2 300 100 frame 1 2 3 -4", nullptr },
+        { "1 2 300 100 frame 201 0 0 0", nullptr },     // no window manager's frame
     };
 
     for (const auto& c : cases)

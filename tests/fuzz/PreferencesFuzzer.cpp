@@ -137,7 +137,9 @@ CPrefsSnapshot readFile (PreferencesEnvironment& prefs, const juce::MemoryBlock&
     if (! parses)
     {
         juce::MemoryBlock kept;
-        FUZZ_CHECK (damaged.loadFileAsData (kept) && kept == bytes, "a damaged file was not kept as it was");
+        // (JUCE compares two empty blocks through a null pointer.)
+        FUZZ_CHECK (damaged.loadFileAsData (kept) && kept.getSize() == bytes.getSize() && (bytes.isEmpty() || kept == bytes),
+                    "a damaged file was not kept as it was");
     }
 
     return snapshot;
@@ -195,7 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 
     resetMidiSettings (engine);
     const juce::MemoryBlock bytes (data, size);
-    FUZZ_CHECK (prefs.file.replaceWithData (data, size), "the preferences file cannot be written");
+    // An empty input is an empty file (JUCE deletes the file it is to fill with nothing).
+    prefs.file.deleteFile();
+    FUZZ_CHECK (size == 0 ? prefs.file.create().wasOk() : prefs.file.replaceWithData (data, size),
+                "the preferences file cannot be written");
 
     auto snapshot = readFile (prefs, bytes);
 
