@@ -17,6 +17,8 @@
 #include "framework/JAboutComponent.h"
 #include "prefs/SwPrefsDlg.h"
 
+#include <limits>
+
 // Start-up, shutdown, the preferences, opening documents. The commands and menus are in
 // SwApplicationCommands.cpp.
 
@@ -227,7 +229,7 @@ void SwApplication::applyMidiSettings (CPrefsSnapshot& snapshot, SwEngine& engin
 
     // The channel as a byte: the engine makes 0 into 1 and anything above 16 into 16.
     engine.setMidiInput (snapshot.getString (SwEngine::deviceAttribute, {}),
-                         snapshot.getInt (SwEngine::channelAttribute, 0, 0, 255));
+                         snapshot.getInt (SwEngine::channelAttribute, 0, 0, std::numeric_limits<juce::uint8>::max()));
 }
 
 void SwApplication::shutdownApplication()
