@@ -9,6 +9,7 @@
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "framework/CStMenuLock.h"
+#include "framework/CWindowPlacement.h"
 #include "framework/CXmlReader.h"
 #include "framework/JAboutComponent.h"
 #include "prefs/SwPrefsDlg.h"
@@ -16,6 +17,8 @@
 #include "ui/SwFCBLookAndFeel.h"
 #include "ui/SwLookAndFeel.h"
 #include "ui/SwResources.h"
+
+#include <limits>
 
 // Start-up, shutdown, the preferences, opening documents. The commands and menus are in
 // SwApplicationCommands.cpp.
@@ -116,29 +119,25 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
 
     if (snapshot.loaded)
     {
-        snapshot.section = mainWindowTag;
-        mainWindow->restoreWindowStateFromString (snapshot.getString (stateAttribute, {}));
+        const auto states = readWindowStates (snapshot);
+
+        // A place from the file may lie anywhere: the window comes up on a display.
+        mainWindow->restoreWindowStateFromString (CWindowPlacement::fitToDisplays (states.mainWindow));
 
         if (auto* editor = SwEditor::getInstance (true))
         {
-            snapshot.section = SwEditor::preferencesTag;
-            editor->saveWindowState (snapshot.getString (stateAttribute, {}));
+            editor->saveWindowState (states.editor);
             SwEditor::deleteInstance();
         }
 
         if (auto* prefs = SwPrefsDlg::getInstance (true))
         {
-            snapshot.section = SwPrefsDlg::preferencesTag;
-            prefs->saveWindowState (snapshot.getString (stateAttribute, {}));
+            prefs->saveWindowState (states.preferences);
             SwPrefsDlg::deleteInstance();
         }
-
-        applyMidiSettings (snapshot);
     }
 
-    snapshot.section = midiInTag;
-    SwEngine::getInstance (true)->setMidiInput (snapshot.getString (SwEngine::deviceAttribute, {}),
-                                                (juce::uint8) snapshot.getInt (SwEngine::channelAttribute, 0));
+    applyMidiSettings (snapshot, *SwEngine::getInstance (true));
 
     mainWindow->setVisible (true);
 
@@ -170,35 +169,69 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
     }
 }
 
-void SwApplication::applyMidiSettings (CPrefsSnapshot& snapshot)
+SwApplication::WindowStates SwApplication::readWindowStates (CPrefsSnapshot& snapshot)
 {
-    auto* engine = SwEngine::getInstance (true);
+    WindowStates states;
+    const std::pair<const char*, juce::String*> sections[] = {
+        { mainWindowTag, &states.mainWindow },
+        { SwEditor::preferencesTag, &states.editor },
+        { SwPrefsDlg::preferencesTag, &states.preferences },
+    };
+
+    for (const auto& [tag, state] : sections)
+    {
+        snapshot.section = tag;
+        *state = snapshot.getString (stateAttribute, {});
+    }
+
+    return states;
+}
+
+namespace
+{
+/** A learnt code from the file: for a footswitch a note (0 to 127), for a pedal 128 plus its
+    controller, or "none"; anything else keeps the engine's code. */
+int readMidiCode (CPrefsSnapshot& snapshot, int id, int engineCode)
+{
+    const int lowest = SwPatch::isPedalId (id) ? SwEngine::pedalCodeOffset : 0;
+    const int code = snapshot.getInt (SwEngine::getMidiCodeAttribute (id), engineCode, SwEngine::noMidiCode,
+                                      lowest + SwEngine::maxCodeNumber);
+
+    return code == SwEngine::noMidiCode || code >= lowest ? code : engineCode;
+}
+} // namespace
+
+void SwApplication::applyMidiSettings (CPrefsSnapshot& snapshot, SwEngine& engine)
+{
     snapshot.section = midiInTag;
 
-    // What the file does not hold keeps the engine's own value: a file without "midi_in", or
-    // with some of its values missing, must not unlearn the pedalboard.
-    engine->fcbOutputDevice = snapshot.getString (SwEngine::fcbOutDeviceAttribute, engine->fcbOutputDevice);
-    engine->setReferenceBank ((juce::uint8) snapshot.getInt (SwEngine::refBankAttribute, engine->referenceBank));
-
-    int codes[SwPatch::lastPedalId + 1] {};
-    for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
-        codes[id] = snapshot.getInt (SwEngine::getMidiCodeAttribute (id), engine->getMidiCode (id));
-
-    // All codes go first, so that a stored code never finds itself taken by the engine's
-    // default for another control (footswitches 1 and 2 learnt the other way round).
-    for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
-        engine->setMidiCode (id, SwEngine::noMidiCode);
-
-    for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
+    if (snapshot.loaded)
     {
+        // What the file does not hold keeps the engine's own value: a file without "midi_in",
+        // or with some of its values missing, must not unlearn the pedalboard.
+        engine.fcbOutputDevice = snapshot.getString (SwEngine::fcbOutDeviceAttribute, engine.fcbOutputDevice);
+        engine.setReferenceBank (snapshot.getInt (SwEngine::refBankAttribute, engine.referenceBank, 0, SwEngine::allBanks));
+
+        int codes[SwPatch::lastPedalId + 1] {};
+        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
+            codes[id] = readMidiCode (snapshot, id, engine.getMidiCode (id));
+
+        // All codes go first, so that a stored code never finds itself taken by the engine's
+        // default for another control (footswitches 1 and 2 learnt the other way round).
+        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
+            engine.setMidiCode (id, SwEngine::noMidiCode);
+
         // The file holds the learnt code itself: for a pedal 128 + controller, which the engine
         // is given as the controller number; "none" stays none.
-        auto value = codes[id];
-        if (SwPatch::isPedalId (id) && value != SwEngine::noMidiCode)
-            value -= SwEngine::pedalCodeOffset;
-
-        engine->setMidiCode (id, (juce::int16) value);
+        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
+            engine.setMidiCode (id, SwPatch::isPedalId (id) && codes[id] != SwEngine::noMidiCode
+                                        ? codes[id] - SwEngine::pedalCodeOffset
+                                        : codes[id]);
     }
+
+    // The channel as a byte: the engine makes 0 into 1 and anything above 16 into 16.
+    engine.setMidiInput (snapshot.getString (SwEngine::deviceAttribute, {}),
+                         snapshot.getInt (SwEngine::channelAttribute, 0, 0, std::numeric_limits<juce::uint8>::max()));
 }
 
 void SwApplication::shutdownApplication()
@@ -346,5 +379,5 @@ void SwApplication::systemRequestedQuit()
             return;
     }
 
-    quitEventLoop();
+    quitAfterSavingPreferences();
 }

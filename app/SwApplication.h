@@ -6,6 +6,7 @@
 
 class SwApplicationView;
 class SwDocument;
+class SwEngine;
 class SwWindow;
 
 /** The application object: builds the main window, hands the engine its MIDI settings, owns
@@ -81,6 +82,21 @@ public:
     /** The running application, or null. */
     static SwApplication* getInstance();
 
+    /** Hands the engine the MIDI settings of the snapshot (section "midi_in"), as start-up
+        does: with a file read, the FCB1010's output, the reference bank and the learnt codes;
+        always, the input device and channel. Every number goes through the checked conversion
+        into its field's range: a value the file lacks, or that is no number or out of range,
+        keeps the engine's own (for the input, none on channel 1). */
+    static void applyMidiSettings (CPrefsSnapshot& snapshot, SwEngine& engine);
+
+    /** The window states of the snapshot, as stored (empty when absent). */
+    struct WindowStates
+    {
+        juce::String mainWindow, editor, preferences;
+    };
+
+    static WindowStates readWindowStates (CPrefsSnapshot& snapshot);
+
     static const char* const applicationName;    // "Solewise"
     static const char* const applicationVersion; // "2.0.1"
 
@@ -105,7 +121,6 @@ private:
     void newDocument();
     void openWithChooser (bool merge);
     void updateTitle();
-    void applyMidiSettings (CPrefsSnapshot& snapshot);
     void showPreferences();
     void showEditor();
     void extractExamples();

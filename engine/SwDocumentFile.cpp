@@ -7,6 +7,8 @@
 #include "engine/SwTarget.h"
 #include "engine/SwXml.h"
 #include "framework/CCheckedNumber.h"
+#include "framework/CSafeFileReader.h"
+#include "framework/CSafeFileWriter.h"
 #include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
@@ -407,13 +409,16 @@ std::unique_ptr<juce::XmlElement> SwDocumentFile::parseDocumentText (const juce:
 
 juce::Result SwDocumentFile::load (const juce::File& file, bool merge)
 {
-    if (file.existsAsFile() && file.getSize() > maxFileSize)
-        return juce::Result::fail (getInvalidDocumentText());
-
+    // Only a regular file of a document's size is read: a FIFO would block, a device such as
+    // /dev/zero would never end.
     juce::MemoryBlock data;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
-        return juce::Result::fail (getUnableToReadText (file));
+    switch (CSafeFileReader::read (file, maxFileSize, data))
+    {
+        case CSafeFileReader::Status::ok:       break;
+        case CSafeFileReader::Status::tooLarge: return juce::Result::fail (getInvalidDocumentText());
+        default:                                return juce::Result::fail (getUnableToReadText (file));
+    }
 
     return loadFromData (data, merge);
 }
@@ -523,31 +528,7 @@ juce::Result SwDocumentFile::save (const juce::File& file)
     const auto failure = juce::Result::fail (unableToWriteMessage + file.getFullPathName().quoted() + ".");
     const auto data = createDocumentData();
 
-    if (data.isEmpty())
-        return failure;
-
-    // The new document goes to a temporary file beside the old one, which it replaces only
-    // once every byte is known to be on disk.
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return failure;
-
-        const bool written = out.write (data.getData(), data.getSize());
-        out.flush();
-
-        if (! written || out.getStatus().failed())
-            return failure;
-    }
-
-    // A short write at the final flush is not reported by the stream itself.
-    if (temporary.getFile().getSize() != (juce::int64) data.getSize())
-        return failure;
-
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (data.isEmpty() || CSafeFileWriter::write (file, data.getData(), data.getSize()).failed())
         return failure;
 
     return juce::Result::ok();

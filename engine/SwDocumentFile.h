@@ -21,8 +21,9 @@ public:
     /** As load, from the parsed text (parseDocumentText): everything a load does after parsing. */
     static juce::Result loadFromTree (const juce::XmlElement& root, bool merge);
 
-    /** Writes the whole document. The old file is replaced only once the new one has been
-        written completely; otherwise it stays untouched and the result says why. */
+    /** Writes the whole document as CSafeFileWriter writes a file: through a link, keeping the
+        file's permissions, replacing the old file only once the new one is on the disk;
+        otherwise the old file stays untouched and the result says why. */
     static juce::Result save (const juce::File& file);
 
     /** The document as XML, laid out as it is written (before compression); empty when it

@@ -59,6 +59,8 @@ public:
     static constexpr int noFootswitch = -1;
     /** A pedal's learnt code is this plus its controller number. */
     static constexpr int pedalCodeOffset = 128;
+    /** A learnt note or controller number is a MIDI data byte: at most this. */
+    static constexpr int maxCodeNumber = 127;
     static constexpr int bankPollPeriodMs = 400;
     static constexpr int bankReplyBit = 0;
 

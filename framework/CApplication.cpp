@@ -1,6 +1,7 @@
 #include "framework/CApplication.h"
 
 #include "framework/CDialogLookAndFeel.h"
+#include "framework/CQuitSignals.h"
 #include "framework/CSimpleDialog.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
@@ -55,29 +56,47 @@ void CApplication::initialise (const juce::String& commandLine)
         log ({});
     }
 
+    // From the first moment: a logout during start-up still ends the program in order.
+    quitSignals = std::make_unique<CQuitSignals> ([this] (int) { quitOnSignal(); });
+
     CPrefsSnapshot snapshot;
 
     juce::LookAndFeel::setDefaultLookAndFeel (getDefaultLookAndFeel());
 
-    loadPreferencesFile (snapshot);
+    const auto preferencesRead = loadPreferencesFile (snapshot);
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     recentFiles = std::make_unique<juce::RecentlyOpenedFilesList>();
 
-    if (snapshot.loaded)
-    {
-        snapshot.section = recentFilesTag;
-        recentFiles->restoreFromString (snapshot.getString ({}, {}));
+    const auto base = readBasePreferences (snapshot);
+    recentFiles->restoreFromString (base.recentFiles);
 
-        snapshot.section = tooltipsTag;
-        if (snapshot.getBool (visibleAttribute, false))
-            setTooltipsVisible (true);
-    }
+    if (base.tooltipsVisible)
+        setTooltipsVisible (true);
 
     setApplicationCommandManagerToWatch (commandManager.get());
     CStMenuLock::setCommandManager (commandManager.get());
 
     initialiseApplication (commandLine, snapshot);
+
+    // Once, with the main window up.
+    if (preferencesRead.failed())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, preferencesTitle, preferencesRead.getErrorMessage());
+}
+
+CApplication::BasePreferences CApplication::readBasePreferences (CPrefsSnapshot& snapshot)
+{
+    BasePreferences preferences;
+
+    if (! snapshot.loaded)
+        return preferences;
+
+    snapshot.section = recentFilesTag;
+    preferences.recentFiles = snapshot.getString ({}, {});
+
+    snapshot.section = tooltipsTag;
+    preferences.tooltipsVisible = snapshot.getBool (visibleAttribute, false);
+    return preferences;
 }
 
 void CApplication::shutdown()
@@ -85,7 +104,14 @@ void CApplication::shutdown()
     setApplicationCommandManagerToWatch (nullptr);
     CStMenuLock::setCommandManager (nullptr);
 
-    savePreferencesFile();
+    // The event loop has ended: no box can show any more, so a failure goes to the log.
+    if (! preferencesSaved)
+    {
+        const auto saved = savePreferencesFile();
+        if (saved.failed())
+            juce::Logger::writeToLog (saved.getErrorMessage());
+    }
+
     shutdownApplication();
 
     recentFiles.reset();
@@ -94,11 +120,39 @@ void CApplication::shutdown()
 
     delete CDialogLookAndFeel::getInstance (false);
 
+    quitSignals.reset();
+
     if (useLogFile)
     {
         juce::Logger::setCurrentLogger (nullptr);
         logger.reset();
     }
+}
+
+void CApplication::quitAfterSavingPreferences()
+{
+    const auto saved = savePreferencesFile();
+    preferencesSaved = true;
+
+    if (saved.failed())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, preferencesTitle, saved.getErrorMessage());
+
+    quitEventLoop();
+}
+
+void CApplication::quitOnSignal()
+{
+    if (quittingOnSignal)
+        return;
+
+    quittingOnSignal = true;
+
+    // Boxes, dialogs and choosers end as if cancelled, in their own order, before the loop
+    // ends; a save question so ended saves nothing.
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+        modal->cancelAllModalComponents();
+
+    quitEventLoop();
 }
 
 void CApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "framework/CPrefsSnapshot.h"
+#include "framework/CSafeFileReader.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
 
+class CQuitSignals;
 class JAboutComponent;
 
 /** The reusable base of a desktop application: it owns the command manager, the list of
@@ -45,15 +47,38 @@ public:
     /** The full path of the default document; empty when its folder cannot be made. */
     juce::String getDefaultDocumentFile();
 
-    void loadPreferencesFile (CPrefsSnapshot& snapshot);
-    void savePreferencesFile();
+    /** The file a damaged preferences file is kept as: its name followed by ".bad". */
+    juce::File getDamagedPreferencesFile();
+
+    /** Reads the preferences file into the snapshot. A file that exists but cannot be read
+        (not XML, cut short, not a regular file, too large) is kept as the damaged preferences
+        file, replacing an older one, and the snapshot stays as without a file; the result then
+        fails with the message for the user. When it cannot be kept, the file is left as it is
+        and is not replaced at the end of this run. */
+    juce::Result loadPreferencesFile (CPrefsSnapshot& snapshot);
+
+    /** Writes the preferences file; the result's message is for the user. */
+    juce::Result savePreferencesFile();
+
+    /** What the base takes from the preferences: the recent files' text (one path per line)
+        and whether the tooltips show. */
+    struct BasePreferences
+    {
+        juce::String recentFiles;
+        bool tooltipsVisible = false;
+    };
+
+    /** The base's values from a snapshot; those of no file when it is not loaded. */
+    static BasePreferences readBasePreferences (CPrefsSnapshot& snapshot);
 
     /** Writes a copy of the document to the default document's file. */
     void saveAsDefault();
 
-    /** Lets the user pick a folder and unpacks the in-memory zip archive below it, overwriting
-        files of the same names. A failure to write is reported with its reason; success and
-        cancelling are silent. */
+    /** Lets the user pick a folder and unpacks the in-memory zip archive below it. Files of
+        the same names are replaced only when the user agrees (once for all of them); nothing is
+        written through a symbolic link, and the examples so refused are reported. A failure to
+        write is reported with its reason; success and cancelling are silent. Every file
+        written is new, dated when it is written. */
     void extractArchive (const void* data, size_t size);
 
     /** A start-up failure: the "Fatal error" box, then the application quits. */
@@ -82,7 +107,11 @@ public:
     static const char* const visibleAttribute;     // "visible"
     static const char* const preferencesFileName;  // "preferences"
     static const char* const preferencesSuffix;    // ".xml"
+    static const char* const damagedSuffix;        // ".bad"
     static const char* const defaultDocumentName;  // "default"
+
+    /** A preferences file is a few kilobytes; one larger than this is no preferences file. */
+    static constexpr juce::int64 maxPreferencesSize = 1024 * 1024;
 
     static constexpr int tooltipDelayMs = 700;
     static constexpr int logFileSizeLimit = 128 * 1024;
@@ -94,6 +123,18 @@ public:
     static const char* const extractFailedTitle;    // "Extract Examples"
     static const char* const extractFailedMessage;  // "Unable to write the examples to "
     static const char* const archiveLinkMessage;    // "The archive holds a link, which is not extracted: "
+    static const char* const archiveOutsideMessage; // "The archive holds an entry outside its folder, which is not extracted: "
+    static const char* const replaceExamplesQuestion; // "These examples are in the chosen folder already:\n"
+    static const char* const replaceExamplesQuestionEnd;
+    static const char* const examplesLinkedMessage; // "These examples were not written, since a symbolic link stands in their place:\n"
+    static const char* const preferencesTitle;      // "Preferences"
+    static const char* const damagedPreferencesMessage; // "The preferences file cannot be read: "
+    static const char* const damagedKeptMessage;
+    static const char* const damagedNotKeptMessage;
+    static const char* const damagedNotKeptEnd;
+    static const char* const unreadableReason;      // "it cannot be read"
+    static const char* const preferencesNotSavedMessage; // "Unable to save the preferences to "
+    static const char* const noSettingsFolderReason;
     static const char* const saveAsDefaultName;     // "Save As Default"
     static const char* const defaultDocumentFailedMessage; // "Unable to make the folder of the default document: "
 
@@ -131,16 +172,34 @@ protected:
     /** Ends the event loop, and with it the application. */
     virtual void quitEventLoop();
 
+    /** The orderly end that the user asked for: the preferences are written while the windows
+        can still say that the write failed, then the event loop ends. */
+    void quitAfterSavingPreferences();
+
 private:
     void showAboutBox();
     void setTooltipsVisible (bool visible);
     void log (const juce::String& text);
+
+    /** A signal to end the program: whatever is modal ends as if cancelled and the program
+        quits; shutdown writes the preferences. A changed document is neither saved nor asked
+        about: nobody may be there to answer. */
+    void quitOnSignal();
+
+    juce::Result keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status);
 
     const bool useLogFile;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<juce::RecentlyOpenedFilesList> recentFiles;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<CQuitSignals> quitSignals;
+
+    /** The preferences file was damaged and could not be kept: it is not replaced. */
+    bool keepPreferencesFile = false;
+    /** Written already by the quit the user asked for. */
+    bool preferencesSaved = false;
+    bool quittingOnSignal = false;
 
     JUCE_DECLARE_NON_COPYABLE (CApplication)
 };

@@ -1,5 +1,6 @@
 #include "framework/CApplication.h"
 
+#include "framework/CSafeFileWriter.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
 #include "framework/CXmlReader.h"
@@ -13,12 +14,25 @@ const char* const CApplication::tooltipsTag = "tooltips";
 const char* const CApplication::visibleAttribute = "visible";
 const char* const CApplication::preferencesFileName = "preferences";
 const char* const CApplication::preferencesSuffix = ".xml";
+const char* const CApplication::damagedSuffix = ".bad";
 const char* const CApplication::defaultDocumentName = "default";
 
 const char* const CApplication::chooseExamplesFolderTitle = "Choose a folder for the examples";
 const char* const CApplication::extractFailedTitle = "Extract Examples";
 const char* const CApplication::extractFailedMessage = "Unable to write the examples to ";
 const char* const CApplication::archiveLinkMessage = "The archive holds a link, which is not extracted: ";
+const char* const CApplication::archiveOutsideMessage = "The archive holds an entry outside its folder, which is not extracted: ";
+const char* const CApplication::replaceExamplesQuestion = "These examples are in the chosen folder already:\n";
+const char* const CApplication::replaceExamplesQuestionEnd = "\n\nReplace them? Cancel keeps them as they are.";
+const char* const CApplication::examplesLinkedMessage = "These examples were not written, since a symbolic link stands in their place:\n";
+const char* const CApplication::preferencesTitle = "Preferences";
+const char* const CApplication::damagedPreferencesMessage = "The preferences file cannot be read: ";
+const char* const CApplication::damagedKeptMessage = "\nIt is kept as ";
+const char* const CApplication::damagedNotKeptMessage = "\nIt could not be kept as ";
+const char* const CApplication::damagedNotKeptEnd = ", so it is left as it is, and the settings of this run will not be saved.";
+const char* const CApplication::unreadableReason = "it cannot be read";
+const char* const CApplication::preferencesNotSavedMessage = "Unable to save the preferences to ";
+const char* const CApplication::noSettingsFolderReason = "the folder cannot be made";
 const char* const CApplication::defaultDocumentFailedMessage = "Unable to make the folder of the default document: ";
 
 juce::File CApplication::getSettingsFolder()
@@ -48,18 +62,35 @@ juce::String CApplication::getDefaultDocumentFile()
 }
 
 //==============================================================================
-void CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
+juce::File CApplication::getDamagedPreferencesFile()
 {
     const auto file = getPreferencesFile();
+    return file == juce::File() ? juce::File() : file.getSiblingFile (file.getFileName() + damagedSuffix);
+}
 
-    if (file == juce::File() || ! file.existsAsFile())
-        return;
+juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
+{
+    keepPreferencesFile = false;
+    const auto file = getPreferencesFile();
 
-    // The file is ours, but it may have been edited by hand or cut short: it is read as any
-    // outside XML is.
-    const auto root = CXmlReader::parse (file.loadFileAsString());
+    if (file == juce::File())
+        return juce::Result::ok();
+
+    // The file is ours, but it may have been edited by hand, cut short or replaced by
+    // something else entirely: it is read as any outside XML is, and only when it is a
+    // regular file of a sensible size.
+    juce::MemoryBlock bytes;
+    const auto status = CSafeFileReader::read (file, maxPreferencesSize, bytes);
+
+    if (status == CSafeFileReader::Status::missing)
+        return juce::Result::ok();
+
+    const auto root = status == CSafeFileReader::Status::ok
+                          ? CXmlReader::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()))
+                          : nullptr;
+
     if (root == nullptr)
-        return;
+        return keepDamagedPreferences (file, status);
 
     snapshot.loaded = true;
 
@@ -71,14 +102,43 @@ void CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
 
     const auto* version = CXmlReader::findAttribute (*root, versionAttribute);
     loadPreferences (*root, version != nullptr ? *version : juce::String(), snapshot);
+    return juce::Result::ok();
 }
 
-void CApplication::savePreferencesFile()
+juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status)
+{
+    // Its bytes are copied, not moved: a preferences file that is a link stays one.
+    const auto damaged = getDamagedPreferencesFile();
+    auto kept = juce::Result::fail (status == CSafeFileReader::Status::notRegular ? CSafeFileWriter::notRegularReason
+                                                                                  : unreadableReason);
+
+    if (status == CSafeFileReader::Status::ok || status == CSafeFileReader::Status::tooLarge)
+        kept = CSafeFileWriter::write (damaged, [&file] (juce::OutputStream& out) {
+            juce::FileInputStream in (file);
+            return in.openedOk() && out.writeFromInputStream (in, -1) == in.getTotalLength();
+        });
+
+    const auto problem = damagedPreferencesMessage + file.getFullPathName().quoted() + ".";
+
+    if (kept.wasOk())
+        return juce::Result::fail (problem + damagedKeptMessage + damaged.getFullPathName().quoted() + ".");
+
+    keepPreferencesFile = true;
+    return juce::Result::fail (problem + damagedNotKeptMessage + damaged.getFullPathName().quoted() + " ("
+                               + kept.getErrorMessage() + ")" + damagedNotKeptEnd);
+}
+
+juce::Result CApplication::savePreferencesFile()
 {
     const auto file = getPreferencesFile();
 
     if (file == juce::File())
-        return;
+        return juce::Result::fail (preferencesNotSavedMessage + getSettingsFolder().getFullPathName().quoted() + ": "
+                                   + noSettingsFolderReason + ".");
+
+    // A damaged file that could not be kept stays as it is, as start-up said.
+    if (keepPreferencesFile)
+        return juce::Result::ok();
 
     juce::XmlElement root (preferencesTag);
     root.setAttribute (versionAttribute, getApplicationVersion());
@@ -94,9 +154,15 @@ void CApplication::savePreferencesFile()
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = preferencesLineWrap;
 
-    // Written as laid out (the element's own line ends), through a temporary file, so an
-    // interrupted write never leaves half a file behind.
-    file.replaceWithText (root.toString (format), false, false, nullptr);
+    // Written as laid out (the element's own line ends).
+    const auto text = root.toString (format);
+    const auto written = CSafeFileWriter::write (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (written.failed())
+        return juce::Result::fail (preferencesNotSavedMessage + file.getFullPathName().quoted() + ": "
+                                   + written.getErrorMessage() + ".");
+
+    return juce::Result::ok();
 }
 
 //==============================================================================
@@ -117,6 +183,20 @@ void CApplication::saveAsDefault()
     saveDocumentAs (juce::File (path));
 }
 
+namespace
+{
+/** True when a symbolic link stands at the path or at a folder on the way to it, below the
+    folder (which the user chose, link or not). */
+bool passesThroughLink (const juce::File& folder, const juce::File& file)
+{
+    for (auto f = file; f != folder && f.isAChildOf (folder); f = f.getParentDirectory())
+        if (f.isSymbolicLink())
+            return true;
+
+    return false;
+}
+} // namespace
+
 void CApplication::extractArchive (const void* data, size_t size)
 {
     const auto folder = CUserQuestions::get().chooseFolder (
@@ -127,23 +207,77 @@ void CApplication::extractArchive (const void* data, size_t size)
 
     juce::MemoryInputStream stream (data, size, false);
     juce::ZipFile archive (stream);
+
+    struct Example
+    {
+        int index;
+        juce::File file;
+        bool exists;
+    };
+
+    std::vector<Example> examples;
+    juce::StringArray existing, linked;
     auto result = juce::Result::ok();
 
     for (int i = 0; i < archive.getNumEntries() && result.wasOk(); ++i)
     {
         const auto* entry = archive.getEntry (i);
 
-        // Only files and folders below the chosen folder are written: no entry may lead out
-        // of it, neither by its path nor through a link.
-        if (entry != nullptr && entry->isSymbolicLink)
+        if (entry == nullptr || entry->filename.endsWithChar ('/'))
+            continue;
+
+        const auto file = folder.getChildFile (entry->filename);
+
+        // Only files below the chosen folder are written: no entry may lead out of it, neither
+        // by its path nor through a link, of the archive's or of the folder's.
+        if (entry->isSymbolicLink)
             result = juce::Result::fail (archiveLinkMessage + entry->filename);
+        else if (! file.isAChildOf (folder))
+            result = juce::Result::fail (archiveOutsideMessage + entry->filename);
+        else if (passesThroughLink (folder, file))
+            linked.add (entry->filename);
         else
-            result = archive.uncompressEntry (i, folder, juce::ZipFile::OverwriteFiles::yes,
-                                              juce::ZipFile::FollowSymlinks::no);
+        {
+            examples.push_back ({ i, file, file.existsAsFile() });
+
+            if (examples.back().exists)
+                existing.add (entry->filename);
+        }
+    }
+
+    // Examples the user may have edited are replaced only when the user agrees.
+    const bool replace = result.wasOk() && ! existing.isEmpty()
+                         && CUserQuestions::get().askOkCancel (CUserQuestions::Icon::question, extractFailedTitle,
+                                                               replaceExamplesQuestion + existing.joinIntoString ("\n")
+                                                                   + replaceExamplesQuestionEnd);
+
+    for (size_t e = 0; e < examples.size() && result.wasOk(); ++e)
+    {
+        const auto& example = examples[e];
+
+        if (example.exists && ! replace)
+            continue;
+
+        // Written as a new file, so it is dated now, and never through a link.
+        const auto* entry = archive.getEntry (example.index);
+        example.file.getParentDirectory().createDirectory();
+        const auto written = CSafeFileWriter::write (
+            example.file,
+            [&archive, &example, entry] (juce::OutputStream& out) {
+                std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (example.index));
+                return in != nullptr && out.writeFromInputStream (*in, -1) == entry->uncompressedSize;
+            },
+            CSafeFileWriter::Links::refuse);
+
+        if (written.failed())
+            result = juce::Result::fail (entry->filename + ": " + written.getErrorMessage());
     }
 
     if (result.failed())
         CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, extractFailedTitle,
                                            extractFailedMessage + folder.getFullPathName().quoted() + ".\n"
                                                + result.getErrorMessage());
+    else if (! linked.isEmpty())
+        CUserQuestions::get().showMessage (CUserQuestions::Icon::warning, extractFailedTitle,
+                                           examplesLinkedMessage + linked.joinIntoString ("\n"));
 }

@@ -24,11 +24,15 @@ CCheckedNumber::Result CCheckedNumber::parse (juce::StringRef text, juce::int64 
     bool tooLarge = false;
     while (juce::CharacterFunctions::isDigit (*p))
     {
+        const auto digit = (juce::uint64) (*p - '0');
+
+        // Checked before it grows: ten times a magnitude near the limit no longer fits.
+        if (! tooLarge && magnitude > (beyond - digit) / 10)
+            tooLarge = true;
+
         if (! tooLarge)
-        {
-            magnitude = magnitude * 10 + (juce::uint64) (*p - '0');
-            tooLarge = magnitude > beyond;
-        }
+            magnitude = magnitude * 10 + digit;
+
         ++p;
     }
 

@@ -1,5 +1,6 @@
 #include "framework/CPrefsSnapshot.h"
 
+#include "framework/CCheckedNumber.h"
 #include "framework/CXmlReader.h"
 
 static const char* const prefsKeySeparator = "-";
@@ -34,13 +35,23 @@ juce::String CPrefsSnapshot::getString (const juce::String& name, const juce::St
 bool CPrefsSnapshot::getBool (const juce::String& name, bool defaultValue) const
 {
     const auto* value = find (name);
-    return value != nullptr ? value->getIntValue() == 1 : defaultValue;
+
+    if (value == nullptr)
+        return defaultValue;
+
+    int number = 0;
+    return CCheckedNumber::parse (*value, 1, 1, number) == CCheckedNumber::Result::ok;
 }
 
-int CPrefsSnapshot::getInt (const juce::String& name, int defaultValue) const
+int CPrefsSnapshot::getInt (const juce::String& name, int defaultValue, int minimum, int maximum) const
 {
     const auto* value = find (name);
-    return value != nullptr ? value->getIntValue() : defaultValue;
+    int number = defaultValue;
+
+    if (value == nullptr || CCheckedNumber::parse (*value, minimum, maximum, number) != CCheckedNumber::Result::ok)
+        return defaultValue;
+
+    return number;
 }
 
 juce::String CPrefsSnapshot::makeKey (const juce::String& name) const

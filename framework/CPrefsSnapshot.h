@@ -25,11 +25,13 @@ public:
         keys exactly, letter case included. */
     juce::String getString (const juce::String& name, const juce::String& defaultValue) const;
 
-    /** True exactly when the stored text's integer value is 1; the default when absent. */
+    /** True exactly when the stored text is the whole number 1; the default when absent. */
     bool getBool (const juce::String& name, bool defaultValue) const;
 
-    /** The stored text's integer value (0 when it holds no number); the default when absent. */
-    int getInt (const juce::String& name, int defaultValue) const;
+    /** The stored text as a whole number from minimum to maximum, read through the checked
+        conversion; the default when absent, when the text is no number, or when the number is
+        out of that range. Nothing wraps. */
+    int getInt (const juce::String& name, int defaultValue, int minimum, int maximum) const;
 
     /** True once anything was stored: a preferences file was read. */
     bool loaded = false;

@@ -1,6 +1,7 @@
 #include "framework/CTempDialogWindow.h"
 
 #include "framework/CDialogLookAndFeel.h"
+#include "framework/CWindowPlacement.h"
 
 /** Keeps the client area at the content's fixed size. JUCE hands the constrainer bounds that
     include the native frame as far as the peer knows it; on X11 that frame lies outside the
@@ -132,40 +133,20 @@ CTempDialogWindow::CTempDialogWindow (const juce::String& title, juce::Component
 
 bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSize)
 {
-    // The text is JUCE's window state: an optional "fs", then x, y, width and height of the
-    // client area (and, on X11, the frame, which is not needed: the window manager's frame
-    // is taken into account once it is known, see timerCallback).
-    auto tokens = juce::StringArray::fromTokens (state, false);
-    tokens.removeEmptyStrings();
-    const int first = tokens[0].startsWithIgnoreCase ("fs") ? 1 : 0;
+    // The text is JUCE's window state. Its frame, when it has one, is the one the window
+    // manager gave the window last time: the title bar must land on the display too.
+    const auto placement = CWindowPlacement::read (state);
 
-    if (tokens.size() < first + 4)
+    if (! placement)
         return false;
 
-    juce::Rectangle<int> saved (tokens[first].getIntValue(), tokens[first + 1].getIntValue(),
-                                tokens[first + 2].getIntValue(), tokens[first + 3].getIntValue());
-
-    if (saved.isEmpty())
-        return false;
+    auto saved = placement->bounds;
 
     if (! withSize)
         saved.setSize (getWidth(), getHeight());
 
-    auto& displays = juce::Desktop::getInstance().getDisplays();
-    auto visible = displays.getRectangleList (true);
-    visible.clipTo (saved);
-    const auto visibleArea = visible.getBounds();
-
-    if (visibleArea.getWidth() * visibleArea.getHeight() < 32 * 32)
-    {
-        if (auto* display = displays.getDisplayForRect (saved))
-        {
-            const auto screen = display->userArea;
-            saved.setSize (juce::jmin (saved.getWidth(), screen.getWidth()), juce::jmin (saved.getHeight(), screen.getHeight()));
-            saved.setPosition (juce::jlimit (screen.getX(), screen.getRight() - saved.getWidth(), saved.getX()),
-                               juce::jlimit (screen.getY(), screen.getBottom() - saved.getHeight(), saved.getY()));
-        }
-    }
+    saved = CWindowPlacement::fitIntoAreas (saved, placement->frame.value_or (juce::BorderSize<int>()),
+                                            CWindowPlacement::getDisplayAreas());
 
     if (withSize)
         setBoundsConstrained (saved);

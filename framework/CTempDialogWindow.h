@@ -47,8 +47,8 @@ private:
     void timerCallback() override;
 
     /** Puts the window where the state text says (its size too when resizable); false when
-        the text holds no position. A position on a screen that is gone comes back on one
-        that is there. */
+        the text holds no position. The window, title bar included, comes up wholly within the
+        visible area of a display that is there. */
     bool restorePlacement (const juce::String& state, bool withSize);
 
     static constexpr int placingCheckMs = 50;

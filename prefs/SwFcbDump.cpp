@@ -3,6 +3,8 @@
 #include "engine/SwDocumentFile.h"
 #include "engine/SwEngine.h"
 #include "engine/SwFcb1010.h"
+#include "framework/CSafeFileReader.h"
+#include "framework/CSafeFileWriter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -279,57 +281,37 @@ juce::uint16 SwFcbDump::correct (int referenceBank, juce::uint16 flags)
 //==============================================================================
 juce::Result SwFcbDump::save (const juce::File& file) const
 {
-    const auto failure = juce::Result::fail (SwDocumentFile::unableToWriteMessage + file.getFullPathName().quoted() + ".");
     const auto message = createMessage();
 
-    // The dump goes to a temporary file beside the chosen one, which it replaces only once
-    // every byte is known to be on disk: a failed save leaves the old file as it was.
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return failure;
-
-        const bool written = out.write (message.getRawData(), (size_t) message.getRawDataSize());
-        out.flush();
-
-        if (! written || out.getStatus().failed())
-            return failure;
-    }
-
-    // A short write at the final flush is not reported by the stream itself.
-    if (temporary.getFile().getSize() != (juce::int64) message.getRawDataSize())
-        return failure;
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure;
+    if (CSafeFileWriter::write (file, message.getRawData(), (size_t) message.getRawDataSize()).failed())
+        return juce::Result::fail (SwDocumentFile::unableToWriteMessage + file.getFullPathName().quoted() + ".");
 
     return juce::Result::ok();
 }
 
 SwFcbDump::FileResult SwFcbDump::readFile (const juce::File& file, juce::MemoryBlock& result)
 {
-    if (! file.existsAsFile())
-        return FileResult::unreadable;
+    // A file of another size is no dump, however large, and is not read; nor is a pipe or a
+    // device, which could block the reader or never end.
+    juce::MemoryBlock data;
 
-    // Checked before opening: a file of another size is no dump, however large, and a
-    // pipe (size 0) would block the reader.
-    if (file.getSize() != SwFcb1010::dumpSize)
-        return FileResult::notADump;
+    switch (CSafeFileReader::read (file, SwFcb1010::dumpSize, data))
+    {
+        case CSafeFileReader::Status::ok:
+            break;
 
-    juce::FileInputStream in (file);
+        case CSafeFileReader::Status::tooLarge:
+            return FileResult::notADump;
 
-    if (! in.openedOk())
-        return FileResult::unreadable;
+        case CSafeFileReader::Status::notRegular:
+            return file.isDirectory() ? FileResult::unreadable : FileResult::notADump;
 
-    juce::MemoryBlock data ((size_t) SwFcb1010::dumpSize);
+        case CSafeFileReader::Status::missing:
+        case CSafeFileReader::Status::unreadable:
+            return FileResult::unreadable;
+    }
 
-    if (in.read (data.getData(), SwFcb1010::dumpSize) != SwFcb1010::dumpSize)
-        return FileResult::unreadable;
-
-    if (! hasDumpHeader (static_cast<const juce::uint8*> (data.getData())))
+    if (data.getSize() != (size_t) SwFcb1010::dumpSize || ! hasDumpHeader (static_cast<const juce::uint8*> (data.getData())))
         return FileResult::notADump;
 
     result = std::move (data);

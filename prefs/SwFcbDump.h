@@ -197,13 +197,14 @@ public:
 
     // ---- files ----------------------------------------------------------------------------
 
-    /** Writes createMessage() to a temporary file beside the chosen one, which then replaces
-        it. On failure the old file is left untouched and the result carries the message for
-        the user. */
+    /** Writes createMessage() as CSafeFileWriter writes a file (through a link, keeping the
+        file's permissions, replacing it only once the new one is on the disk). On failure the
+        old file is left untouched and the result carries the message for the user. */
     juce::Result save (const juce::File& file) const;
 
-    /** Reads a dump file (the message as it travels). Its size is checked first: a file of
-        any size but 2352 bytes is not read at all. On loaded, bytes holds the 2352 bytes. */
+    /** Reads a dump file (the message as it travels). Only a regular file is read, and its
+        size is checked first: a file larger than 2352 bytes is not read at all. On loaded,
+        bytes holds the 2352 bytes. */
     static FileResult readFile (const juce::File& file, juce::MemoryBlock& bytes);
 
     // ---- the held settings ----------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/AppTestSupport.h"
 
+#include <csignal>
+
 // The command table, the menus and quitting.
 
 using namespace apptest;
@@ -217,4 +219,39 @@ TEST_F (Commands, QuitWithAChangedDocumentAsksFirst)
     app->systemRequestedQuit();
     EXPECT_TRUE (app->quitRequested);
     EXPECT_TRUE (file ("last.slw").existsAsFile());
+}
+
+TEST_F (Commands, ASignalToEndTheProgramQuitsWithoutAskingWhateverIsOpen)
+{
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+    {
+        start(); // each run takes a signal once; a second one would end the process
+        questions.asked.clear();
+        const auto document = writeDocument ("kept.slw", { "A" });
+        const auto before = document.loadFileAsString();
+        app->openDocument (document.getFullPathName());
+        ASSERT_EQ (patchNames(), juce::StringArray ("A"));
+        app->documentChanged();
+
+        {
+            // A dialog is open: the user's Quit would be ignored, a logout is not.
+            CStMenuLock dialogOpen;
+            ASSERT_EQ (0, ::raise (signal));
+
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while (! app->quitRequested && juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        EXPECT_TRUE (app->quitRequested) << "signal " << signal;
+        // Nobody may be there to answer: the changed document is neither asked about nor saved.
+        EXPECT_EQ (questions.kinds(), "") << signal;
+        EXPECT_TRUE (app->getDocument()->hasChangedSinceSaved());
+        EXPECT_EQ (document.loadFileAsString(), before);
+
+        // The end of the run writes the preferences, as at Quit.
+        preferencesFile().deleteFile();
+        stop();
+        EXPECT_TRUE (preferencesFile().loadFileAsString().contains (document.getFullPathName())) << signal;
+    }
 }

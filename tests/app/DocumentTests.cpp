@@ -4,6 +4,9 @@
 #include "engine/SwControlState.h"
 #include "engine/SwaGoTo.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The document: opening, merging, saving and the title, through the application's commands.
 
 using namespace apptest;
@@ -48,6 +51,24 @@ protected:
             return file ("gone.slw");
         if (kind == "not xml")
             return writeFile ("garbage.slw", "no document at all");
+
+        // What blocks or never ends when read: refused before a byte is read.
+        if (kind == "fifo")
+        {
+            const auto fifo = file ("pipe.slw");
+            if (! fifo.exists())
+                EXPECT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
+            return fifo;
+        }
+
+        if (kind == "endless")
+        {
+            const auto zero = file ("zero.slw");
+            if (! zero.isSymbolicLink())
+                EXPECT_EQ (0, ::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()));
+            return zero;
+        }
+
         // Well-formed, but a go-to names a patch the file does not have: the engine's readers
         // refuse it after the format checks passed.
         return writeFile ("bad patch.slw", documentXml (patchXml ("X", footswitchXml (1, "<goto/>"))));
@@ -158,9 +179,15 @@ TEST_F (DocumentCommands, SaveAsDefaultWritesACopy)
     open (liveSet);
     app->documentChanged();
 
+    // The default document is a link the user made to a document of theirs.
+    const auto defaultDocument = settingsFolder().getChildFile ("default.slw");
+    const auto linked = writeFile ("mine/opening.slw", "an older default");
+    ASSERT_EQ (0, ::symlink (linked.getFullPathName().toRawUTF8(), defaultDocument.getFullPathName().toRawUTF8()));
+
     ASSERT_TRUE (invoke (CApplication::saveAsDefaultCommand));
 
-    const auto defaultDocument = settingsFolder().getChildFile ("default.slw");
+    EXPECT_TRUE (defaultDocument.isSymbolicLink());
+    EXPECT_TRUE (SwDocumentFile::load (linked, false).wasOk());
     ASSERT_TRUE (defaultDocument.existsAsFile());
     EXPECT_TRUE (SwDocumentFile::load (defaultDocument, false).wasOk());
     EXPECT_EQ (document().getFile(), liveSet);
@@ -176,7 +203,7 @@ TEST_F (DocumentCommands, AFailedOpenOrMergeKeepsTheDocumentItsTitleAndItsFile)
     app->documentChanged();
     const auto before = SwDocumentFile::createDocumentText();
 
-    for (auto* kind : { "missing", "not xml", "bad patch" })
+    for (auto* kind : { "missing", "not xml", "bad patch", "fifo", "endless" })
     {
         for (bool merging : { false, true })
         {

@@ -1,7 +1,13 @@
 #include "app/AppTestSupport.h"
 
 #include "editor/SwEditor.h"
+#include "framework/CWindowPlacement.h"
 #include "prefs/SwPrefsDlg.h"
+#include "support/FifoReleaser.h"
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The preferences file: what shutdown writes, and what start-up makes of it.
 
@@ -34,6 +40,16 @@ protected:
         for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
             all.add (SwEngine::getMidiCodeAttribute (id) + "=" + juce::String (SwEngine::getInstance (false)->getMidiCode (id)));
         return all.joinIntoString (" ");
+    }
+
+    juce::File damagedFile() const { return settingsFolder().getChildFile ("preferences.xml.bad"); }
+
+    static juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    /** JUCE compares two empty blocks through a null pointer. */
+    static bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
     }
 
     juce::String mainWindowStateInFile() const
@@ -181,6 +197,50 @@ TEST_F (PreferencesFile, ChannelIsKeptWithinOneToSixteen)
     }
 }
 
+TEST_F (PreferencesFile, NumbersOutOfTheirFieldsRangeKeepTheEnginesOwnValues)
+{
+    // A learnt code is a note (footswitches) or 128 + a controller (pedals), or -1000 for none;
+    // nothing wraps, and the pedal's offset is never taken from a number that cannot hold it.
+    startWith ("<preferences><midi_in ep1=\"-2147483648\" ep2=\"2147483647\" fs1=\"4294967297\" fs2=\"128\" "
+               "fs3=\"-1\" fs4=\"x\" fs5=\"-999\" fs6=\"99999999999999999999\" fs7=\"127\" fs8=\"-1000\" "
+               "refbank=\"266\" channel=\"4294967297\"/></preferences>");
+    EXPECT_EQ (codes(), "fs1=1 fs2=2 fs3=3 fs4=4 fs5=5 fs6=6 fs7=127 fs8=-1000 fs9=9 fs10=10 ep1=129 ep2=135");
+    EXPECT_EQ (engine().referenceBank, 0);
+    EXPECT_EQ (engine().midiChannel, 1);
+
+    startWith ("<preferences><midi_in ep1=\"127\" ep2=\"256\" refbank=\"-1\" channel=\"256\"/></preferences>");
+    EXPECT_EQ (codes(), engineDefaults);
+    EXPECT_EQ (engine().referenceBank, 0);
+    EXPECT_EQ (engine().midiChannel, 1);
+
+    startWith ("<preferences><midi_in ep1=\"128\" ep2=\"255\" refbank=\" 10 \" channel=\"+5\"/></preferences>");
+    EXPECT_EQ (codes(), "fs1=1 fs2=2 fs3=3 fs4=4 fs5=5 fs6=6 fs7=7 fs8=8 fs9=9 fs10=10 ep1=128 ep2=255");
+    EXPECT_EQ (engine().referenceBank, SwEngine::allBanks);
+    EXPECT_EQ (engine().midiChannel, 5);
+}
+
+TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
+{
+    for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320" })
+    {
+        startWith (juce::String ("<preferences><main_window state=\"") + state + "\"/></preferences>");
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        // Where the frame goes, once the window manager has put one around it, is the window
+        // manager's business: the window fits the display and starts on it.
+        const auto bounds = app->getMainWindow()->getBounds();
+        EXPECT_TRUE (area.contains (bounds.getPosition())) << state << " -> " << bounds.toString();
+        EXPECT_LE (bounds.getWidth(), area.getWidth()) << state << " -> " << bounds.toString();
+        EXPECT_LE (bounds.getHeight(), area.getHeight()) << state << " -> " << bounds.toString();
+
+        // And what the next start finds fits too.
+        stop();
+        const auto saved = CWindowPlacement::read (mainWindowStateInFile());
+        ASSERT_TRUE (saved.has_value()) << mainWindowStateInFile();
+        EXPECT_LE (saved->bounds.getWidth(), area.getWidth()) << mainWindowStateInFile();
+        EXPECT_LE (saved->bounds.getHeight(), area.getHeight()) << mainWindowStateInFile();
+    }
+}
+
 TEST_F (PreferencesFile, TooltipsShowOnlyForTheIntegerOne)
 {
     const struct { const char* element; bool visible; } cases[] = {
@@ -204,16 +264,131 @@ TEST_F (PreferencesFile, TooltipsShowOnlyForTheIntegerOne)
     }
 }
 
-TEST_F (PreferencesFile, AnUnreadableFileIsIgnoredAndReplacedAtShutdown)
+TEST_F (PreferencesFile, AnUnreadableFileIsKeptBesideItReportedOnceAndReplacedAtShutdown)
 {
-    for (auto* content : { "<preferences><tooltips visible=\"1\"/>", "<!DOCTYPE p [<!ENTITY a \"b\">]><p/>", "" })
+    const auto header = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const auto deep = juce::String::repeatedString ("<x>", 200) + juce::String::repeatedString ("</x>", 200);
+    static const char withNul[] = "<preferences>\0<midi_in fs1=\"60\"/></preferences>";
+    static const char randomBytes[] = "\x89\xff\x01<\xfe\x80";
+    const juce::MemoryBlock cases[] = {
+        bytesOf (header + "<preferences><tooltips visible=\"1\"/>"),               // cut short
+        bytesOf (header + "<!DOCTYPE p [<!ENTITY a \"b\">]><p/>"),                  // entities
+        bytesOf (header),                                                           // no root
+        bytesOf ({}),                                                               // empty
+        juce::MemoryBlock (withNul, sizeof (withNul) - 1),                            // one NUL
+        juce::MemoryBlock (randomBytes, sizeof (randomBytes) - 1),                    // random bytes
+        bytesOf ("<preferences>" + deep + "<tooltips visible=\"1\"/></preferences>"), // deep unknown elements
+    };
+
+    for (const auto& content : cases)
     {
-        startWith (content);
-        EXPECT_EQ (codes(), engineDefaults) << content;
-        EXPECT_FALSE (app->areTooltipsVisible()) << content;
+        const auto shown = content.toString().quoted();
         stop();
-        EXPECT_TRUE (preferencesFile().loadFileAsString().contains ("<midi_in")) << content;
+        settingsFolder().createDirectory();
+        ASSERT_TRUE (preferencesFile().deleteFile());
+        ASSERT_TRUE (content.isEmpty() ? preferencesFile().create().wasOk()
+                                       : preferencesFile().replaceWithData (content.getData(), content.getSize()));
+        ASSERT_TRUE (damagedFile().replaceWithText ("an older damaged file"));
+
+        start();
+        EXPECT_EQ (codes(), engineDefaults) << shown;
+        EXPECT_FALSE (app->areTooltipsVisible()) << shown;
+        EXPECT_EQ (questions.messages(), juce::StringArray ("Preferences: The preferences file cannot be read: "
+                                                            + preferencesFile().getFullPathName().quoted() + ".\nIt is kept as "
+                                                            + damagedFile().getFullPathName().quoted() + "."))
+            << shown;
+
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (damagedFile().loadFileAsData (kept));
+        EXPECT_TRUE (sameBytes (kept, content)) << shown;
+
+        stop();
+        EXPECT_TRUE (preferencesFile().loadFileAsString().contains ("<midi_in")) << shown;
+
+        // Said once: the next start finds the file written at shutdown.
+        questions.asked.clear();
+        start();
+        EXPECT_TRUE (questions.messages().isEmpty()) << shown;
     }
+}
+
+TEST_F (PreferencesFile, WhatIsNoRegularFileAtItsPlaceNeitherHangsStartUpNorIsReplaced)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    };
+
+    const Case cases[] = {
+        { "a FIFO", [] (const juce::File& f) { ASSERT_EQ (0, ::mkfifo (f.getFullPathName().toRawUTF8(), 0600)); } },
+        { "a link to /dev/zero", [] (const juce::File& f) { ASSERT_EQ (0, ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8())); } },
+        { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        stop();
+        questions.asked.clear();
+        settingsFolder().deleteRecursively();
+        ASSERT_TRUE (settingsFolder().createDirectory());
+        c.make (preferencesFile());
+
+        // Should start-up wait on the FIFO after all, a writer comes by after a while and lets
+        // it go on, so that the test fails rather than hangs.
+        const FifoReleaser releaser (preferencesFile(), 30000);
+        const auto started = juce::Time::getMillisecondCounter();
+        start();
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 25000u) << c.what << " held up start-up";
+
+        EXPECT_EQ (codes(), engineDefaults) << c.what;
+        ASSERT_EQ (questions.messages().size(), 1) << c.what;
+        EXPECT_TRUE (questions.messages()[0].endsWith ("(it is not a regular file), so it is left as it is, and the "
+                                                       "settings of this run will not be saved."))
+            << questions.messages()[0];
+
+        // Shutdown writes nothing in its place.
+        stop();
+        struct stat info {};
+        ASSERT_EQ (0, ::lstat (preferencesFile().getFullPathName().toRawUTF8(), &info)) << c.what;
+        EXPECT_FALSE (S_ISREG (info.st_mode)) << c.what;
+    }
+}
+
+TEST_F (PreferencesFile, ALinkAndThePermissionsOfTheFileAreKept)
+{
+    const auto real = file ("dotfiles/solewise.xml");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    ASSERT_TRUE (real.replaceWithText ("<preferences><midi_in fs1=\"60\"/></preferences>"));
+    ASSERT_EQ (0, ::chmod (real.getFullPathName().toRawUTF8(), 0600));
+    ASSERT_TRUE (settingsFolder().createDirectory());
+    ASSERT_EQ (0, ::symlink ("../dotfiles/solewise.xml", preferencesFile().getFullPathName().toRawUTF8()));
+
+    start();
+    EXPECT_EQ (engine().getMidiCode (1), 60);
+    engine().setMidiCode (1, 61);
+    stop();
+
+    EXPECT_TRUE (preferencesFile().isSymbolicLink());
+    EXPECT_TRUE (real.loadFileAsString().contains ("fs1=\"61\"")) << real.loadFileAsString();
+
+    struct stat info {};
+    ASSERT_EQ (0, ::stat (real.getFullPathName().toRawUTF8(), &info));
+    EXPECT_EQ (info.st_mode & 07777, 0600u);
+}
+
+TEST_F (PreferencesFile, AFailedWriteAtQuitIsReported)
+{
+    startWith ("<preferences><midi_in fs1=\"60\"/></preferences>");
+    ASSERT_EQ (0, ::chmod (preferencesFile().getFullPathName().toRawUTF8(), 0444));
+    const auto before = preferencesFile().loadFileAsString();
+
+    ASSERT_TRUE (invoke (CApplication::quitCommand));
+
+    EXPECT_TRUE (app->quitRequested);
+    EXPECT_EQ (questions.messages(), juce::StringArray ("Preferences: Unable to save the preferences to "
+                                                        + preferencesFile().getFullPathName().quoted() + ": it is read-only."));
+    EXPECT_EQ (preferencesFile().loadFileAsString(), before);
 }
 
 TEST_F (PreferencesFile, TooltipsCommandTogglesAndTheFileKeepsTheLastState)

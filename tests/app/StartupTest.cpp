@@ -1,5 +1,6 @@
 #include "app/AppTestSupport.h"
 #include "support/TempFolder.h"
+#include "support/X11TestSupport.h"
 
 #include <csignal>
 #include <cstring>
@@ -64,6 +65,23 @@ public:
     }
 
     bool started() const { return pid > 0; }
+
+    void sendSignal (int signal)
+    {
+        if (pid > 0 && ! exited)
+            kill (pid, signal);
+    }
+
+    /** Waits for the program to end, at most the time given; false when it runs on. */
+    bool waitForEnd (int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (isRunning() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (50);
+        return exited;
+    }
+
+    long getId() const { return (long) pid; }
 
     /** False once the program has ended on its own (it should keep running). */
     bool isRunning()
@@ -141,4 +159,54 @@ TEST (Startup, TheProgramOpensTheDocumentOnItsCommandLineAndThePedalboardPlaysIt
     }
 
     EXPECT_TRUE (heard) << "the synthesiser received nothing:\n" << log.loadFileAsString();
+}
+
+TEST (Startup, ALogoutEndsTheProgramInOrderWithABoxOpenAndItsPreferencesWritten)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    const auto root = testsupport::freshTempFolder ("solewise-signal-test");
+    struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { root };
+
+    // A damaged preferences file: start-up keeps it aside and says so in a box, which stays
+    // open, as it would on a stage computer nobody looks at.
+    const auto home = root.getChildFile ("home");
+    const auto preferences = home.getChildFile (".config/Solewise/preferences.xml");
+    const auto damaged = preferences.getSiblingFile ("preferences.xml.bad");
+    const juce::String damagedText ("<preferences><midi_in fs1=\"60\"");
+    ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preferences.replaceWithText (damagedText));
+
+    const auto midi = root.getChildFile ("midi");
+    ASSERT_TRUE (midi.getChildFile ("in").createDirectory());
+    ASSERT_TRUE (midi.getChildFile ("out").createDirectory());
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.getFullPathName());
+    environment.set (CMidiPorts::directoryVariable, midi.getFullPathName());
+
+    const auto log = root.getChildFile ("program.log");
+    ChildProgram program ({ SOLEWISE_PROGRAM_PATH }, environment, log);
+    ASSERT_TRUE (program.started());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 90000;
+    while (! isX11WindowShowing (program.getId(), "Preferences") && juce::Time::getMillisecondCounter() < deadline)
+    {
+        ASSERT_TRUE (program.isRunning()) << "the program ended with status " << program.getStatus() << ":\n"
+                                          << log.loadFileAsString();
+        juce::Thread::sleep (100);
+    }
+    ASSERT_TRUE (isX11WindowShowing (program.getId(), "Preferences")) << "the box never showed:\n" << log.loadFileAsString();
+
+    program.sendSignal (SIGTERM);
+    ASSERT_TRUE (program.waitForEnd (30000)) << "the program ran on after SIGTERM:\n" << log.loadFileAsString();
+
+    EXPECT_TRUE (WIFEXITED (program.getStatus()) && WEXITSTATUS (program.getStatus()) == 0)
+        << "the program did not end in order (status " << program.getStatus() << "):\n" << log.loadFileAsString();
+    EXPECT_EQ (damaged.loadFileAsString(), damagedText);
+
+    const auto written = juce::parseXML (preferences);
+    ASSERT_NE (written, nullptr) << "no preferences were written:\n" << preferences.loadFileAsString();
+    EXPECT_NE (written->getChildByName ("midi_in"), nullptr) << preferences.loadFileAsString();
 }

@@ -32,6 +32,10 @@ TEST (CheckedNumber, ReadsWholeNumbersWithinTheirRangeOnly)
         { "-2147483648", -1000, 255, R::outOfRange, 0 },
         { "4294967297", 1, 16, R::outOfRange, 0 },
         { "99999999999999999999999999999999", 0, 127, R::outOfRange, 0 },
+        // Twenty digits: ten times the magnitude of the first nineteen no longer fits 64 bits.
+        { "18446744073709551616", 0, 127, R::outOfRange, 0 },
+        { "92233720368547758080", int64Min, int64Max, R::outOfRange, 0 },
+        { "-18446744073709551617", -1000, 255, R::outOfRange, 0 },
         { "9223372036854775807", int64Min, int64Max, R::ok, int64Max },
         { "9223372036854775808", int64Min, int64Max, R::outOfRange, 0 },
         { "-9223372036854775808", int64Min, int64Max, R::ok, int64Min },

@@ -4,14 +4,18 @@
 #include "editor/SwEditor.h"
 #include "engine/SwPatch.h"
 #include "framework/CPrefsSnapshot.h"
+#include "framework/CWindowPlacement.h"
 #include "framework/CXmlReader.h"
 #include "prefs/SwPrefsDlg.h"
 
 // The preferences reader: the bytes of a preferences file, read at start-up into the snapshot
-// (CApplication::loadPreferencesFile with the application's own elements), whose MIDI settings
-// then go to the engine as start-up hands them over. A file that does not parse leaves the
-// snapshot unloaded; the engine's settings stay within their ranges; and what the engine would
-// write at shutdown reads back to the same settings.
+// by the application's own CApplication::loadPreferencesFile, whose values go where start-up
+// hands them (the base's recent files and tooltips, the window states fitted into displays,
+// the MIDI settings to the engine, each through the application's own function). A file that
+// does not parse leaves the snapshot unloaded and is kept beside it as the damaged file; the
+// engine's settings stay within their ranges; a window fitted into a display lies within it;
+// and what the application writes at shutdown (CApplication::savePreferencesFile) reads back
+// to the same settings.
 
 namespace
 {
@@ -28,6 +32,14 @@ protected:
 private:
     juce::File settingsFolder;
 };
+
+/** Memory rather than a disk where there is one: every write reaches the disk before it
+    replaces a file, which on a disk takes longer than the rest of an input's run. */
+juce::File fuzzFolderParent()
+{
+    const juce::File memory ("/dev/shm");
+    return memory.isDirectory() ? memory : juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
 
 struct PreferencesEnvironment
 {
@@ -47,8 +59,7 @@ struct PreferencesEnvironment
         folder.deleteRecursively();
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("solewise-fuzz-preferences", "", false);
+    const juce::File folder = fuzzFolderParent().getChildFile ("solewise-fuzz-preferences-" + juce::Uuid().toString());
     std::unique_ptr<FuzzApplication> app;
     juce::File file;
 };
@@ -76,44 +87,11 @@ void resetMidiSettings (SwEngine& engine)
     engine.setMidiCode (SwPatch::lastPedalId, 7);
 }
 
-/** What start-up does with the snapshot's MIDI settings (SwApplication's steps, which it runs
-    among the windows it builds): values the file lacks keep the engine's own; all codes are
-    cleared before any is set; a pedal's stored code is 128 + its controller; then the input
-    device and channel, which are handed over whether or not a file was read. */
-void applyMidiSettings (CPrefsSnapshot& snapshot, SwEngine& engine)
-{
-    snapshot.section = SwApplication::midiInTag;
-
-    if (snapshot.loaded)
-    {
-        engine.fcbOutputDevice = snapshot.getString (SwEngine::fcbOutDeviceAttribute, engine.fcbOutputDevice);
-        engine.setReferenceBank ((juce::uint8) snapshot.getInt (SwEngine::refBankAttribute, engine.referenceBank));
-
-        int codes[SwPatch::lastPedalId + 1] {};
-        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
-            codes[id] = snapshot.getInt (SwEngine::getMidiCodeAttribute (id), engine.getMidiCode (id));
-
-        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
-            engine.setMidiCode (id, SwEngine::noMidiCode);
-
-        for (int id = SwPatch::firstFootswitchId; id <= SwPatch::lastPedalId; ++id)
-        {
-            auto value = codes[id];
-            if (SwPatch::isPedalId (id) && value != SwEngine::noMidiCode)
-                value -= SwEngine::pedalCodeOffset;
-
-            engine.setMidiCode (id, (juce::int16) value);
-        }
-    }
-
-    engine.setMidiInput (snapshot.getString (SwEngine::deviceAttribute, {}),
-                         (juce::uint8) snapshot.getInt (SwEngine::channelAttribute, 0));
-}
-
 /** The engine's MIDI settings as text, and a check that they are within their ranges. */
 juce::String describeMidiSettings (const SwEngine& engine)
 {
     FUZZ_CHECK (engine.midiChannel >= 1 && engine.midiChannel <= 16, "a MIDI channel outside 1..16", juce::String (engine.midiChannel));
+    FUZZ_CHECK (engine.referenceBank <= SwEngine::allBanks, "a reference bank outside 0..10", juce::String (engine.referenceBank));
 
     juce::String text;
     text << "device [" << engine.midiInputDevice << "] fcb [" << engine.fcbOutputDevice << "] channel "
@@ -130,18 +108,64 @@ juce::String describeMidiSettings (const SwEngine& engine)
     }
 
     for (const auto& [code, control] : engine.learnedCodes)
+    {
         FUZZ_CHECK (control >= SwPatch::firstFootswitchId && control <= SwPatch::lastPedalId && code != SwEngine::noMidiCode,
                     "a learnt code for no control, or \"none\" learnt as a code", juce::String (code) + " -> " + juce::String (control));
+
+        // A note for a footswitch, 128 + a controller for a pedal: a MIDI data byte either way.
+        const int lowest = SwPatch::isPedalId (control) ? SwEngine::pedalCodeOffset : 0;
+        FUZZ_CHECK (code >= lowest && code <= lowest + SwEngine::maxCodeNumber, "a learnt code outside its control's range",
+                    juce::String (code) + " -> " + juce::String (control));
+    }
 
     return text;
 }
 
-/** Reads the preferences file as start-up does. */
-CPrefsSnapshot readFile (PreferencesEnvironment& prefs)
+/** Reads the preferences file as start-up does; checks that a file that does not parse, and
+    only such a file, is reported and kept beside it with its bytes. */
+CPrefsSnapshot readFile (PreferencesEnvironment& prefs, const juce::MemoryBlock& bytes)
 {
     CPrefsSnapshot snapshot;
-    prefs.app->loadPreferencesFile (snapshot);
+    const auto damaged = prefs.app->getDamagedPreferencesFile();
+    damaged.deleteFile();
+
+    const auto read = prefs.app->loadPreferencesFile (snapshot);
+    const bool parses = CXmlReader::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())) != nullptr;
+    FUZZ_CHECK (snapshot.loaded == parses, snapshot.loaded ? "a file that does not parse was read" : "a file that parses was not read");
+    FUZZ_CHECK (read.wasOk() == parses, "a damaged file not reported, or a good one reported", read.getErrorMessage());
+
+    if (! parses)
+    {
+        juce::MemoryBlock kept;
+        // (JUCE compares two empty blocks through a null pointer.)
+        FUZZ_CHECK (damaged.loadFileAsData (kept) && kept.getSize() == bytes.getSize() && (bytes.isEmpty() || kept == bytes),
+                    "a damaged file was not kept as it was");
+    }
+
     return snapshot;
+}
+
+/** Two displays side by side, the second one higher, with a panel at the top of the first. */
+const juce::Array<juce::Rectangle<int>> fuzzDisplays { juce::Rectangle<int> (0, 30, 1280, 994),
+                                                       juce::Rectangle<int> (1280, 0, 1920, 1200) };
+
+/** A state fitted into the displays lies wholly within one of them, frame included. */
+void checkWindowState (const juce::String& state)
+{
+    const auto placement = CWindowPlacement::read (state);
+
+    if (! placement)
+        return;
+
+    const auto frame = placement->frame.value_or (juce::BorderSize<int>());
+    const auto fitted = CWindowPlacement::fitIntoAreas (placement->bounds, frame, fuzzDisplays);
+    bool within = false;
+
+    for (const auto& display : fuzzDisplays)
+        within = within || display.contains (frame.addedTo (fitted));
+
+    FUZZ_CHECK (within, "a window fitted into no display", state + " -> " + fitted.toString());
+    FUZZ_CHECK (CWindowPlacement::read (CWindowPlacement::write (*placement)).has_value(), "a window state that does not read back", state);
 }
 } // namespace
 
@@ -172,50 +196,40 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     const fuzz::InputScope scope;
 
     resetMidiSettings (engine);
-    FUZZ_CHECK (prefs.file.replaceWithData (data, size), "the preferences file cannot be written");
+    const juce::MemoryBlock bytes (data, size);
+    // An empty input is an empty file (JUCE deletes the file it is to fill with nothing).
+    prefs.file.deleteFile();
+    FUZZ_CHECK (size == 0 ? prefs.file.create().wasOk() : prefs.file.replaceWithData (data, size),
+                "the preferences file cannot be written");
 
-    auto snapshot = readFile (prefs);
-    const bool parses = CXmlReader::parse (prefs.file.loadFileAsString()) != nullptr;
-    FUZZ_CHECK (snapshot.loaded == parses, snapshot.loaded ? "a file that does not parse was read" : "a file that parses was not read");
+    auto snapshot = readFile (prefs, bytes);
 
-    if (snapshot.loaded)
-    {
-        // What the application asks of the snapshot besides the MIDI settings.
-        snapshot.section = CApplication::recentFilesTag;
-        juce::StringArray::fromLines (snapshot.getString ({}, {}));
-        snapshot.section = CApplication::tooltipsTag;
-        snapshot.getBool (CApplication::visibleAttribute, false);
+    // What start-up takes from the snapshot besides the MIDI settings.
+    CApplication::readBasePreferences (snapshot);
+    const auto states = SwApplication::readWindowStates (snapshot);
 
-        for (const char* section : { SwApplication::mainWindowTag, SwEditor::preferencesTag, SwPrefsDlg::preferencesTag })
-        {
-            snapshot.section = section;
-            snapshot.getString (SwApplication::stateAttribute, {});
-        }
-    }
+    for (const auto& state : { states.mainWindow, states.editor, states.preferences })
+        checkWindowState (state);
 
-    applyMidiSettings (snapshot, engine);
+    SwApplication::applyMidiSettings (snapshot, engine);
     const auto applied = describeMidiSettings (engine);
 
     // Shutdown writes the engine's settings; the next start-up must find the same ones.
-    {
-        juce::XmlElement root (CApplication::preferencesTag);
-        root.setAttribute (CApplication::versionAttribute, SwApplication::applicationVersion);
-        engine.writePreferences (*root.createNewChildElement (SwApplication::midiInTag));
+    const auto saved = prefs.app->savePreferencesFile();
+    SwEditor::deleteInstance();
+    SwPrefsDlg::deleteInstance();
+    FUZZ_CHECK (saved.wasOk(), "the preferences file cannot be written", saved.getErrorMessage());
 
-        // Laid out and written as the application writes it.
-        juce::XmlElement::TextFormat format;
-        format.lineWrapLength = CApplication::preferencesLineWrap;
-        const auto text = root.toString (format);
-        FUZZ_CHECK (prefs.file.replaceWithText (text, false, false, nullptr), "the preferences file cannot be written");
+    juce::MemoryBlock written;
+    FUZZ_CHECK (prefs.file.loadFileAsData (written), "the written preferences cannot be read");
 
-        resetMidiSettings (engine);
-        auto again = readFile (prefs);
-        FUZZ_CHECK (again.loaded, "written preferences do not read", text);
-        applyMidiSettings (again, engine);
+    resetMidiSettings (engine);
+    auto again = readFile (prefs, written);
+    FUZZ_CHECK (again.loaded, "written preferences do not read", written.toString());
+    SwApplication::applyMidiSettings (again, engine);
 
-        const auto reread = describeMidiSettings (engine);
-        FUZZ_CHECK (reread == applied, "written preferences read back to other settings", applied + "\n" + reread + "\n" + text);
-    }
+    const auto reread = describeMidiSettings (engine);
+    FUZZ_CHECK (reread == applied, "written preferences read back to other settings", applied + "\n" + reread + "\n" + written.toString());
 
     fuzz::checkSentMessages (env);
     return 0;

@@ -14,6 +14,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -494,6 +495,25 @@ TEST (FcbDump, ASavedDumpIsTheMessageAsItTravels)
     Dump loaded;
     ASSERT_TRUE (loaded.read ((const juce::uint8*) bytes.getData(), (int) bytes.getSize()));
     EXPECT_EQ (miditest::bytesOf (loaded.createMessage()), randomMessage (11));
+}
+
+TEST (FcbDump, ASaveWritesThroughALinkAndKeepsTheMode)
+{
+    doctest::ScratchFolder scratch;
+    const auto real = scratch.file ("board.syx");
+    ASSERT_TRUE (real.replaceWithText ("an older dump"));
+    ASSERT_EQ (0, ::chmod (real.getFullPathName().toRawUTF8(), 0640));
+    const auto link = scratch.file ("current.syx");
+    ASSERT_EQ (0, ::symlink ("board.syx", link.getFullPathName().toRawUTF8()));
+
+    ASSERT_TRUE (dumpOf (randomMessage (12)).save (link).wasOk());
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (real.getSize(), SwFcb1010::dumpSize);
+    struct stat info {};
+    ASSERT_EQ (0, ::stat (real.getFullPathName().toRawUTF8(), &info));
+    EXPECT_EQ (info.st_mode & 07777, 0640u);
+    EXPECT_EQ (2, scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
 }
 
 TEST (FcbDump, AFailedSaveIsReportedAndLeavesTheOldFile)

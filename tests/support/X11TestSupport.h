@@ -13,3 +13,7 @@ bool getX11WindowSize (void* nativeWindowHandle, int& width, int& height);
 /** Where the X server has put the top-left corner of a native window's client area, in root
     window coordinates. False when the server cannot tell. */
 bool getX11WindowPosition (void* nativeWindowHandle, int& x, int& y);
+
+/** True while a window of the process with this title is mapped on the screen: how a test
+    sees that a program it started shows a box. */
+bool isX11WindowShowing (long processId, const char* title);
