@@ -174,7 +174,8 @@ TEST (XmlRoundTrip, EveryActionClassSurvivesWriteThenRead)
 
         auto* copy = state->actions[0];
         const auto& copyType = typeid (*copy);
-        const auto& originalType = typeid (*original);
+        const SwAction& originalAction = *original;
+        const auto& originalType = typeid (originalAction);
         EXPECT_EQ (copyType, originalType) << c.tag;
         EXPECT_EQ (copy->typeName, original->typeName);
         EXPECT_EQ (copy->comment, original->comment) << c.tag;
