@@ -115,7 +115,6 @@ protected:
     void timerCallback() override;
 
 private:
-
     void openWhenNoModalIsOpen (const juce::File& file);
     void openNow (const juce::File& file);
     void newDocument();

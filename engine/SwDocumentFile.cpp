@@ -83,8 +83,8 @@ juce::String swFileTextFromUtf16 (const juce::uint8* bytes, size_t size, bool bi
     return CUtf8Text::fromBytes (text.getData(), text.getDataSize());
 }
 
-/** The bytes of a file's text as a string: UTF-16 after its byte-order mark, else UTF-8 (after
-    an optional byte-order mark). A byte that is no part of a UTF-8 character reads as U+FFFD:
+/** The bytes of a file's text as a string: UTF-16 after its byte-order mark, else UTF-8 as
+    CUtf8Text decodes it. A byte that is no part of a UTF-8 character reads as U+FFFD:
     reading the whole text in another encoding instead would change every correct name of the
     file that holds a letter outside ASCII, and saving would keep the change. */
 juce::String swFileTextFromBytes (const void* data, size_t size)
@@ -93,9 +93,6 @@ juce::String swFileTextFromBytes (const void* data, size_t size)
 
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
         return swFileTextFromUtf16 (bytes + 2, size - 2, juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes));
-
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
-        return CUtf8Text::decode (bytes + 3, size - 3);
 
     return CUtf8Text::decode (bytes, size);
 }
@@ -433,26 +430,22 @@ juce::Result SwDocumentFile::loadFromData (const juce::MemoryBlock& data, bool m
     return loadFromTree (*root, merge);
 }
 
-juce::Result SwDocumentFile::loadFromTree (const juce::XmlElement& document, bool merge)
+juce::Result SwDocumentFile::loadFromTree (const juce::XmlElement& root, bool merge)
 {
-    if (document.getTagName() != rootTag)
+    if (root.getTagName() != rootTag)
         return juce::Result::fail (getInvalidDocumentText());
 
-    const auto* root = &document;
     const CXmlReader::AttributeScope attributes;
 
-    // A version that is no number, or none that an int holds, is as good as none.
+    // A version that is no number, or none that an int holds, is as good as none: the
+    // conversion leaves -1 in place.
     int version = -1;
-    const auto* versionText = SwXml::findAttribute (*root, versionAttribute);
+    if (const auto* versionText = SwXml::findAttribute (root, versionAttribute))
+        CCheckedNumber::parse (*versionText, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), version);
 
-    if (versionText == nullptr
-        || CCheckedNumber::parse (*versionText, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), version)
-               != CCheckedNumber::Result::ok)
-        version = -1;
-
-    const auto* navigation = SwXml::findChild (*root, SwEngine::navigationTag);
-    const auto* targets = SwXml::findChild (*root, SwEngine::targetsTag);
-    const auto* patches = SwXml::findChild (*root, SwEngine::patchesTag);
+    const auto* navigation = SwXml::findChild (root, SwEngine::navigationTag);
+    const auto* targets = SwXml::findChild (root, SwEngine::targetsTag);
+    const auto* patches = SwXml::findChild (root, SwEngine::patchesTag);
 
     if (version == -1 || navigation == nullptr || patches == nullptr || (version >= 2 && targets == nullptr))
         return juce::Result::fail (getInvalidDocumentText());

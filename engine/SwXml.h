@@ -45,6 +45,7 @@ public:
     static void setColour (juce::XmlElement& element, const juce::Identifier& name, juce::uint32 colour);
 
     static bool hasTag (const juce::XmlElement& element, juce::StringRef tag); // ignoring case
+    static const juce::XmlElement* findChild (const juce::XmlElement& element, juce::StringRef tag);
 
     /** The fields of 8 and 16 bits whose every value means something (indexes, levels, patch numbers). */
     static constexpr Field byteField { 0, 255, 0 };
@@ -58,5 +59,4 @@ public:
     static const char* const readAsText;     // "; read as "
     /** A value is quoted in the report up to this many characters. */
     static constexpr int maxQuotedValue = 24;
-    static const juce::XmlElement* findChild (const juce::XmlElement& element, juce::StringRef tag);
 };

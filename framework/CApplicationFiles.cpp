@@ -3,6 +3,7 @@
 #include "framework/CSafeFileWriter.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CUserQuestions.h"
+#include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
 // The preferences file, the default document and the unpacking of built-in archives.
@@ -77,8 +78,8 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
         return juce::Result::ok();
 
     // The file is ours, but it may have been edited by hand, cut short or replaced by
-    // something else entirely: it is read as any outside XML is, and only when it is a
-    // regular file of a sensible size.
+    // something else entirely: it is read as any outside text and XML are, and only when it
+    // is a regular file of a sensible size.
     juce::MemoryBlock bytes;
     const auto status = CSafeFileReader::read (file, maxPreferencesSize, bytes);
 
@@ -86,7 +87,7 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
         return juce::Result::ok();
 
     const auto root = status == CSafeFileReader::Status::ok
-                          ? CXmlReader::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()))
+                          ? CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize()))
                           : nullptr;
 
     if (root == nullptr)

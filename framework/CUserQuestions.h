@@ -60,8 +60,8 @@ public:
     /** A folder; a nonexistent file when cancelled. */
     virtual juce::File chooseFolder (const juce::String& title, const juce::File& start) = 0;
 
-    /** A file to save a file of one kind to (extension ".syx"), chosen as chooseFileToSave
-        does among the files of that kind. A name chosen without extension gets the kind's,
+    /** A file to save a file of one kind to (an extension such as ".syx"), chosen as
+        chooseFileToSave does among the files of that kind. A name chosen without extension gets the kind's,
         so that the file is found among them later; the chooser could not warn about the file
         that name then stands for, so the user is asked here before it is replaced. A
         nonexistent file when cancelled. */

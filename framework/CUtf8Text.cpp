@@ -74,7 +74,13 @@ size_t wellFormedSequenceLength (const juce::uint8* bytes, size_t size)
 
 juce::String CUtf8Text::decode (const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const juce::uint8*> (data);
+    auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
     juce::MemoryOutputStream text;
     size_t done = 0, i = 0;
 

@@ -21,10 +21,11 @@ public:
     /** A string holding these bytes as they are; they must be whole UTF-8 characters. */
     static juce::String fromBytes (const void* bytes, size_t size);
 
-    /** Bytes from outside read as UTF-8: every well-formed sequence as it is, and each byte
-        that begins none (a stray byte of another encoding, an overlong form, a surrogate) as
-        U+FFFD. One bad byte never changes how the rest of the text reads. The text ends at a
-        0 byte, as every string does. */
+    /** Bytes from outside read as UTF-8 (after a byte-order mark, which is not part of the
+        text): every well-formed sequence as it is, and each byte that begins none (a stray
+        byte of another encoding, an overlong form, a surrogate) as U+FFFD. One bad byte never
+        changes how the rest of the text reads. The text ends at a 0 byte, as every string
+        does. */
     static juce::String decode (const void* bytes, size_t size);
 
     static constexpr juce::juce_wchar replacementCharacter = 0xFFFD;

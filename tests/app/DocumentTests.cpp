@@ -57,7 +57,9 @@ protected:
         {
             const auto fifo = file ("pipe.slw");
             if (! fifo.exists())
+            {
                 EXPECT_EQ (0, ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600));
+            }
             return fifo;
         }
 
@@ -65,7 +67,9 @@ protected:
         {
             const auto zero = file ("zero.slw");
             if (! zero.isSymbolicLink())
+            {
                 EXPECT_EQ (0, ::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()));
+            }
             return zero;
         }
 

@@ -219,6 +219,21 @@ TEST_F (PreferencesFile, NumbersOutOfTheirFieldsRangeKeepTheEnginesOwnValues)
     EXPECT_EQ (engine().midiChannel, 5);
 }
 
+TEST_F (PreferencesFile, OneByteThatIsNoUtf8LeavesTheOtherNamesAsTheyAre)
+{
+    // A device name in UTF-8 beside a stray byte of another encoding (a hand edit): the name
+    // stays as it is, the stray byte reads as U+FFFD, and the file is not taken for damaged.
+    stop();
+    settingsFolder().createDirectory();
+    const char bytes[] = "\xef\xbb\xbf<preferences><midi_in device=\"Caf\xc3\xa9\" fcb_out_device=\"Out\xe9\"/></preferences>";
+    ASSERT_TRUE (preferencesFile().replaceWithData (bytes, sizeof (bytes) - 1));
+    start();
+
+    EXPECT_EQ (engine().midiInputDevice, juce::String::fromUTF8 ("Caf\xc3\xa9"));
+    EXPECT_EQ (engine().fcbOutputDevice, juce::String::fromUTF8 ("Out\xef\xbf\xbd"));
+    EXPECT_FALSE (damagedFile().exists());
+}
+
 TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
 {
     for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320" })

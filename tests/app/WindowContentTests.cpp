@@ -129,7 +129,9 @@ TEST_F (WindowContent, PatchNumbersAreShownWhole)
 
         // A document of fewer than a thousand patches keeps the 50 pixels of a two-digit one.
         if (count < 1000)
+        {
             EXPECT_EQ (list.getNumberWidth(), 50);
+        }
     }
 
     // The name moves over to make room, and still shows.

@@ -4,6 +4,7 @@
 #include "editor/SwEditor.h"
 #include "engine/SwPatch.h"
 #include "framework/CPrefsSnapshot.h"
+#include "framework/CUtf8Text.h"
 #include "framework/CWindowPlacement.h"
 #include "framework/CXmlReader.h"
 #include "prefs/SwPrefsDlg.h"
@@ -130,7 +131,7 @@ CPrefsSnapshot readFile (PreferencesEnvironment& prefs, const juce::MemoryBlock&
     damaged.deleteFile();
 
     const auto read = prefs.app->loadPreferencesFile (snapshot);
-    const bool parses = CXmlReader::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())) != nullptr;
+    const bool parses = CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize())) != nullptr;
     FUZZ_CHECK (snapshot.loaded == parses, snapshot.loaded ? "a file that does not parse was read" : "a file that parses was not read");
     FUZZ_CHECK (read.wasOk() == parses, "a damaged file not reported, or a good one reported", read.getErrorMessage());
 
