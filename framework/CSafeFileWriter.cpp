@@ -1,11 +1,17 @@
 #include "framework/CSafeFileWriter.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,24 +19,35 @@ const char* const CSafeFileWriter::temporaryPrefix = ".";
 const char* const CSafeFileWriter::temporarySuffix = ".temp";
 
 const char* const CSafeFileWriter::notRegularReason = "it is not a regular file";
+const char* const CSafeFileWriter::folderReason = "a folder stands in its place";
 const char* const CSafeFileWriter::readOnlyReason = "it is read-only";
 const char* const CSafeFileWriter::linkReason = "a symbolic link stands in its place";
 const char* const CSafeFileWriter::linkChainReason = "it is a chain of too many symbolic links";
 const char* const CSafeFileWriter::noContentReason = "its content could not be made";
+const char* const CSafeFileWriter::noSpaceReason = "no space is left on the disk";
+const char* const CSafeFileWriter::quotaReason = "the disk quota is used up";
+const char* const CSafeFileWriter::readOnlyDiskReason = "the disk is read-only";
+const char* const CSafeFileWriter::notFolderReason = "a file stands where a folder should be";
+const char* const CSafeFileWriter::noFolderReason = "its folder does not exist";
 
 namespace
 {
-std::function<void (CSafeFileWriter::Step, const juce::File&)>& stepObserver()
+constexpr size_t maxNameLength = 255;
+constexpr size_t tokenLength = 8;
+constexpr int maxNamesTried = 100;
+
+CSafeFileWriter::SyncFunction& syncFunction()
 {
-    static std::function<void (CSafeFileWriter::Step, const juce::File&)> observer;
-    return observer;
+    static CSafeFileWriter::SyncFunction sync;
+    return sync;
 }
 
-/** The system's reason for the last failure, as a clause. */
-juce::String systemReason (int error)
+int syncToDisk (int fd)
 {
-    const juce::String text (std::strerror (error));
-    return text.substring (0, 1).toLowerCase() + text.substring (1);
+    if (auto& sync = syncFunction())
+        return sync (fd);
+
+    return ::fsync (fd);
 }
 
 std::string folderOf (const std::string& path)
@@ -75,7 +92,7 @@ bool followLinks (std::string& path, juce::String& reason)
 
             if (length < 0)
             {
-                reason = systemReason (errno);
+                reason = CSafeFileWriter::getReason (errno);
                 return false;
             }
 
@@ -90,14 +107,137 @@ bool followLinks (std::string& path, juce::String& reason)
     }
 }
 
-/** The temporary file's name for a file of this name: within the longest name a folder
-    takes, so that a long name still has one. */
-std::string temporaryNameFor (const std::string& name)
+/** The temporary files of one file's writes: ".name.XXXXXXXX.temp", the name cut so that the
+    whole stays within the longest name a folder takes. */
+class TemporaryNames
 {
-    constexpr size_t maxNameLength = 255;
-    const std::string prefix (CSafeFileWriter::temporaryPrefix), suffix (CSafeFileWriter::temporarySuffix);
-    const auto room = maxNameLength - prefix.size() - suffix.size();
-    return prefix + name.substr (0, juce::jmin (name.size(), room)) + suffix;
+public:
+    explicit TemporaryNames (const std::string& name)
+        : prefix (CSafeFileWriter::temporaryPrefix), suffix (CSafeFileWriter::temporarySuffix)
+    {
+        const auto room = maxNameLength - prefix.size() - suffix.size();
+        stem = prefix + name.substr (0, juce::jmin (name.size(), room - 1 - tokenLength)) + ".";
+        // Earlier versions of the program used the one name without a token.
+        unique = prefix + name.substr (0, juce::jmin (name.size(), room)) + suffix;
+    }
+
+    std::string make() const
+    {
+        static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        thread_local std::mt19937_64 random { std::random_device {}() ^ ((std::uint64_t) ::getpid() << 32) };
+
+        auto name = stem;
+        for (size_t i = 0; i < tokenLength; ++i)
+            name += letters[random() % (sizeof (letters) - 1)];
+        return name + suffix;
+    }
+
+    bool matches (const std::string& name) const
+    {
+        if (name == unique)
+            return true;
+
+        if (name.size() != stem.size() + tokenLength + suffix.size() || name.compare (0, stem.size(), stem) != 0
+            || name.compare (name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return false;
+
+        for (size_t i = stem.size(); i < stem.size() + tokenLength; ++i)
+            if (! std::isalnum ((unsigned char) name[i]))
+                return false;
+
+        return true;
+    }
+
+private:
+    std::string prefix, suffix, stem, unique;
+};
+
+/** Removes the leftover at the name when it is a regular file that no write holds and that
+    is old enough not to be one that a write has made but not yet locked. */
+void removeIfAbandoned (int folderFd, const char* name)
+{
+    struct stat named {};
+
+    if (::fstatat (folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (named.st_mode)
+        || named.st_mtime > std::time (nullptr) - CSafeFileWriter::leftoverAgeSeconds)
+        return;
+
+    // A leftover keeps the mode of the file it was to replace, which may let it be opened for
+    // writing only; a lock does not mind.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat (folderFd, name, O_RDONLY | flags);
+
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat (folderFd, name, O_WRONLY | flags);
+
+    if (fd < 0)
+        return;
+
+    struct stat opened {};
+
+    // Removed only while locked, and only when the name still leads to the file locked.
+    if (::fstat (fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
+        && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat (folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlinkat (folderFd, name, 0);
+
+    ::close (fd);
+}
+
+void removeLeftovers (const std::string& folder, const TemporaryNames& names)
+{
+    DIR* dir = ::opendir (folder.c_str());
+
+    if (dir == nullptr)
+        return;
+
+    std::vector<std::string> leftovers;
+
+    while (const auto* entry = ::readdir (dir))
+        if (names.matches (entry->d_name))
+            leftovers.emplace_back (entry->d_name);
+
+    for (const auto& name : leftovers)
+        removeIfAbandoned (::dirfd (dir), name.c_str());
+
+    ::closedir (dir);
+}
+
+/** Makes a temporary file of this write's own and locks it; -1 with errno set when none can
+    be made. Another write may be removing an abandoned file of the same name at that moment:
+    a file is taken only when it is locked and still under its name, else another is made. */
+int createTemporary (const std::string& folder, const TemporaryNames& names, mode_t mode, std::string& path)
+{
+    for (int tried = 0; tried < maxNamesTried; ++tried)
+    {
+        path = folder + "/" + names.make();
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+
+        if (fd < 0 && errno == EEXIST)
+            continue;
+
+        if (fd < 0)
+            return -1;
+
+        // Where the file system keeps no locks, no write removes another's file either.
+        if (::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        {
+            ::close (fd);
+            continue;
+        }
+
+        struct stat opened {}, named {};
+
+        if (::fstat (fd, &opened) == 0 && ::lstat (path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
+            && opened.st_ino == named.st_ino)
+            return fd;
+
+        ::close (fd);
+    }
+
+    errno = EEXIST;
+    return -1;
 }
 
 bool syncFolder (const std::string& folder)
@@ -107,15 +247,11 @@ bool syncFolder (const std::string& folder)
     if (fd < 0)
         return false;
 
-    const bool synced = ::fsync (fd) == 0;
+    const bool synced = syncToDisk (fd) == 0;
+    const int error = errno;
     ::close (fd);
+    errno = error;
     return synced;
-}
-
-void tellStep (CSafeFileWriter::Step step, const std::string& target)
-{
-    if (auto& observer = stepObserver())
-        observer (step, juce::File (juce::String::fromUTF8 (target.c_str())));
 }
 
 /** A stream onto an open file descriptor that remembers a failed write. */
@@ -161,17 +297,34 @@ private:
 };
 } // namespace
 
-void CSafeFileWriter::setStepObserver (std::function<void (Step, const juce::File&)> observer)
+juce::String CSafeFileWriter::getReason (int error)
 {
-    stepObserver() = std::move (observer);
+    switch (error)
+    {
+        case ENOSPC:  return noSpaceReason;
+        case EDQUOT:  return quotaReason;
+        case EROFS:   return readOnlyDiskReason;
+        case ENOTDIR: return notFolderReason;
+        case EISDIR:  return folderReason;
+        case ENOENT:  return noFolderReason;
+        default:      break;
+    }
+
+    const juce::String text (std::strerror (error));
+    return text.substring (0, 1).toLowerCase() + text.substring (1);
 }
 
-juce::File CSafeFileWriter::getTemporaryFile (const juce::File& file)
+void CSafeFileWriter::setSyncFunction (SyncFunction sync)
+{
+    syncFunction() = std::move (sync);
+}
+
+juce::File CSafeFileWriter::getFileWritten (const juce::File& file)
 {
     auto path = file.getFullPathName().toStdString();
     juce::String reason;
     followLinks (path, reason);
-    return juce::File (juce::String::fromUTF8 ((folderOf (path) + "/" + temporaryNameFor (nameOf (path))).c_str()));
+    return juce::File (juce::String::fromUTF8 (path.c_str()));
 }
 
 juce::Result CSafeFileWriter::write (const juce::File& file, const void* data, size_t size, Links links)
@@ -200,7 +353,10 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
     const bool replacing = ::lstat (target.c_str(), &old) == 0;
 
     if (! replacing && errno != ENOENT)
-        return juce::Result::fail (systemReason (errno));
+        return juce::Result::fail (getReason (errno));
+
+    if (replacing && S_ISDIR (old.st_mode))
+        return juce::Result::fail (folderReason);
 
     if (replacing && ! S_ISREG (old.st_mode))
         return juce::Result::fail (notRegularReason);
@@ -211,29 +367,28 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
         return juce::Result::fail (readOnlyReason);
 
     const auto folder = folderOf (target);
-    const auto temporary = folder + "/" + temporaryNameFor (nameOf (target));
+    const TemporaryNames names (nameOf (target));
 
-    // A leftover of an earlier save that was cut short goes; whatever stands at the name now
-    // (a link among them) is never opened, since the file is made anew.
-    ::unlink (temporary.c_str());
+    // Leftovers of earlier writes that were cut short go first, which may also make room.
+    removeLeftovers (folder, names);
 
-    const int fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           replacing ? (mode_t) (S_IRUSR | S_IWUSR) : (mode_t) 0666);
+    std::string temporary;
+    const int fd = createTemporary (folder, names, replacing ? (mode_t) (S_IRUSR | S_IWUSR) : (mode_t) 0666, temporary);
 
     if (fd < 0)
-        return juce::Result::fail (systemReason (errno));
+        return juce::Result::fail (getReason (errno));
 
-    const auto fail = [&] (const juce::String& why, int descriptor) {
-        if (descriptor >= 0)
-            ::close (descriptor);
+    // The file is this write's own: no other write touches it, so it may be removed.
+    const auto fail = [&] (const juce::String& why) {
         ::unlink (temporary.c_str());
+        ::close (fd);
         return juce::Result::fail (why);
     };
 
     DescriptorStream out (fd);
 
     if (! writeContent (out) || out.error != 0)
-        return fail (out.error != 0 ? systemReason (out.error) : juce::String (noContentReason), fd);
+        return fail (out.error != 0 ? getReason (out.error) : juce::String (noContentReason));
 
     if (replacing)
     {
@@ -243,31 +398,24 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
             (void) ::fchown (fd, (uid_t) -1, old.st_gid);
 
         if (::fchmod (fd, old.st_mode & 07777) != 0)
-            return fail (systemReason (errno), fd);
+            return fail (getReason (errno));
     }
 
-    if (::fsync (fd) != 0)
-        return fail (systemReason (errno), fd);
-
-    tellStep (Step::contentOnDisk, target);
-
-    if (::close (fd) != 0)
-        return fail (systemReason (errno), -1);
+    if (syncToDisk (fd) != 0)
+        return fail (getReason (errno));
 
     if (! syncFolder (folder))
-        return fail (systemReason (errno), -1);
-
-    tellStep (Step::folderOnDisk, target);
+        return fail (getReason (errno));
 
     if (::rename (temporary.c_str(), target.c_str()) != 0)
-        return fail (systemReason (errno), -1);
+        return fail (getReason (errno));
 
-    tellStep (Step::replaced, target);
+    // Closed only now, so that the lock keeps the file this write's own until it has its
+    // place. Its content is on the disk already.
+    ::close (fd);
 
     // The new file is in place; a folder that cannot be synced now only delays when the
     // rename reaches the disk.
-    if (syncFolder (folder))
-        tellStep (Step::replacementOnDisk, target);
-
+    syncFolder (folder);
     return juce::Result::ok();
 }

@@ -13,11 +13,17 @@
     - the content goes to a temporary file in the same folder, which reaches the disk, and
       then the folder with it, before it replaces the old file in one step: a crash or a power
       cut leaves the old file or the new one, never a part of either;
-    - the temporary file's name comes from the file's own (".name.temp"), so a leftover of a
-      save that was cut short is replaced by the next save of that file.
+    - every write makes a temporary file of its own, which no other write (of this program or
+      another) opens, replaces or removes while it runs: two programs saving one file at once
+      each put their own content in place, the later one last, and each says so truthfully.
+      Its name comes from the file's (".name.XXXXXXXX.temp"), so a leftover of a write that
+      was cut short is recognisable; the next write of that file removes such leftovers once
+      no write holds them (each holds a lock on its own while it runs) and they are older
+      than leftoverAgeSeconds, so they neither pile up nor disturb a write in progress.
 
     A failure leaves the old file untouched and no temporary file behind; the result's message
-    says why, as a clause ("it is read-only") to which the caller adds its own sentence. */
+    says why, as a clause ("it is read-only", "no space is left on the disk") to which the
+    caller adds its own sentence. */
 class CSafeFileWriter
 {
 public:
@@ -36,29 +42,40 @@ public:
     static juce::Result write (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writeContent,
                                Links links = Links::writeThrough);
 
-    /** The temporary file a write of this file uses: beside the file a link ends at. */
-    static juce::File getTemporaryFile (const juce::File& file);
+    /** The file a write of this file replaces: the file at the end of its chain of symbolic
+        links (the file itself when it is none). */
+    static juce::File getFileWritten (const juce::File& file);
 
-    /** What a write has made sure of, in the order it happens. */
-    enum class Step
-    {
-        contentOnDisk,       // the temporary file's content and mode are on the disk
-        folderOnDisk,        // the folder, with the temporary file's entry, is on the disk
-        replaced,            // the temporary file has taken the file's place
-        replacementOnDisk    // the folder, with the replacement, is on the disk
-    };
+    /** The reason for a failure of the system (an errno value), as a clause: in the user's
+        words where saving meets it often ("no space is left on the disk"), else the system's. */
+    static juce::String getReason (int error);
 
-    /** Tests follow a write through its steps; none by default. */
-    static void setStepObserver (std::function<void (Step, const juce::File& target)> observer);
+    /** The call that makes an open file or folder reach the disk, given its descriptor and
+        returning 0 or -1 with errno set, as fsync does. Every sync of a write goes through it:
+        the temporary file's, then its folder's before and after the replacement. */
+    using SyncFunction = std::function<int (int descriptor)>;
+
+    /** Tests put their own in place of fsync (to see the calls or make them fail); an empty
+        function puts fsync back. */
+    static void setSyncFunction (SyncFunction sync);
 
     static const char* const temporaryPrefix; // "."
     static const char* const temporarySuffix; // ".temp"
     static constexpr int maxLinksFollowed = 40;
+    /** A leftover younger than this may belong to a write that has made it but not yet locked
+        it; generous, since clocks of file servers differ. */
+    static constexpr int leftoverAgeSeconds = 60 * 60;
 
     // Reasons, as clauses.
     static const char* const notRegularReason;    // "it is not a regular file"
+    static const char* const folderReason;        // "a folder stands in its place"
     static const char* const readOnlyReason;      // "it is read-only"
     static const char* const linkReason;          // "a symbolic link stands in its place"
     static const char* const linkChainReason;     // "it is a chain of too many symbolic links"
     static const char* const noContentReason;     // "its content could not be made"
+    static const char* const noSpaceReason;       // "no space is left on the disk"
+    static const char* const quotaReason;         // "the disk quota is used up"
+    static const char* const readOnlyDiskReason;  // "the disk is read-only"
+    static const char* const notFolderReason;     // "a file stands where a folder should be"
+    static const char* const noFolderReason;      // "its folder does not exist"
 };

@@ -55,8 +55,10 @@ TEST_F (DocumentFileAccess, ASaveWritesThroughALinkKeepsTheModeAndLeavesNothingB
     const auto link = scratch.file ("live.slw");
     ASSERT_EQ (0, ::symlink ("sets/live.slw", link.getFullPathName().toRawUTF8()));
 
-    // A save cut short earlier left its temporary file.
-    ASSERT_TRUE (real.getSiblingFile (".live.slw.temp").replaceWithText ("half"));
+    // A save cut short long ago left its temporary file, which no save holds any more.
+    const auto leftover = real.getSiblingFile (".live.slw.0crashed.temp");
+    ASSERT_TRUE (leftover.replaceWithText ("half"));
+    ASSERT_TRUE (leftover.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (1)));
 
     ASSERT_TRUE (SwDocumentFile::save (link).wasOk());
 

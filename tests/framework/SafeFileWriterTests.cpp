@@ -3,14 +3,75 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 // Writing a file so that it keeps what the user gave it: its link, its permissions, its
-// owner, and its old content until the new one is on the disk.
+// owner, and its old content until the new one is on the disk; and so that two programs
+// writing one file at once never take each other's part of the work.
 
 namespace
 {
+/** What a descriptor is open on, as the system says. */
+juce::File fileOf (int fd)
+{
+    char path[4096];
+    const auto length = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), path, sizeof (path) - 1);
+    return length > 0 ? juce::File (juce::String::fromUTF8 (path, (int) length)) : juce::File();
+}
+
+/** Stands in for fsync while it lives: records each call the writer makes, with what the
+    descriptor is open on, then syncs for real unless told to fail. A test may run something
+    of its own inside a call, before the sync, to find the write half done. */
+class SyncRecorder
+{
+public:
+    struct Call
+    {
+        juce::File file;
+        bool folder = false;
+        ino_t inode = 0;
+    };
+
+    explicit SyncRecorder (std::function<void (const Call&)> seen = {}) : onCall (std::move (seen))
+    {
+        CSafeFileWriter::setSyncFunction ([this] (int fd) {
+            struct stat info {};
+            ::fstat (fd, &info);
+            const Call call { fileOf (fd), S_ISDIR (info.st_mode), info.st_ino };
+            calls.push_back (call);
+
+            if (onCall)
+                onCall (call);
+
+            if (failAt == (int) calls.size() - 1)
+            {
+                errno = failWith;
+                return -1;
+            }
+
+            return ::fsync (fd);
+        });
+    }
+
+    ~SyncRecorder() { CSafeFileWriter::setSyncFunction ({}); }
+
+    std::vector<Call> calls;
+    int failAt = -1;
+    int failWith = 0;
+
+private:
+    std::function<void (const Call&)> onCall;
+};
+
 class SafeFileWriter : public ::testing::Test
 {
 protected:
@@ -18,7 +79,7 @@ protected:
 
     ~SafeFileWriter() override
     {
-        CSafeFileWriter::setStepObserver ({});
+        CSafeFileWriter::setSyncFunction ({});
         folder.deleteRecursively();
     }
 
@@ -58,6 +119,23 @@ protected:
         return names.joinIntoString (" ");
     }
 
+    /** A leftover of a write at this name, its time moved back by the seconds given. */
+    juce::File leftover (const juce::String& name, int ageSeconds) const
+    {
+        // Written in place: JUCE's own writing would need a longer name beside it.
+        const auto f = file (name);
+        const int fd = ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE (fd, 0) << name;
+        EXPECT_EQ (::write (fd, "half", 4), 4) << name;
+        ::close (fd);
+        struct timeval times[2] {};
+        times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - ageSeconds;
+        EXPECT_EQ (0, ::utimes (f.getFullPathName().toRawUTF8(), times));
+        return f;
+    }
+
+    static constexpr int anHourAndMore = CSafeFileWriter::leftoverAgeSeconds + 60;
+
     const juce::File folder = testsupport::freshTempFolder ("solewise-safe-writer");
 };
 } // namespace
@@ -95,9 +173,16 @@ TEST_F (SafeFileWriter, ALinkStaysALinkAndTheFileItNamesGetsTheContent)
         EXPECT_EQ (file (c.written).loadFileAsString(), content) << c.name;
     }
 
-    EXPECT_FALSE (CSafeFileWriter::getTemporaryFile (file ("sub/up.slw")).exists());
-    EXPECT_EQ (CSafeFileWriter::getTemporaryFile (file ("chain.slw")), file (".real.slw.temp"))
-        << "the temporary file lies beside the file the links end at";
+    EXPECT_EQ (namesInFolder(), "absolute.slw chain.slw dangling.slw real.slw relative.slw sub");
+    EXPECT_EQ (CSafeFileWriter::getFileWritten (file ("chain.slw")), real);
+
+    // The temporary file lies beside the file the links end at: a rename cannot cross disks.
+    SyncRecorder syncs;
+    ASSERT_TRUE (write (file ("sub/up.slw"), "once more").wasOk());
+    ASSERT_FALSE (syncs.calls.empty());
+    EXPECT_EQ (syncs.calls[0].file.getParentDirectory(), folder);
+    EXPECT_TRUE (syncs.calls[0].file.getFileName().matchesWildcard (".real.slw.????????.temp", false))
+        << syncs.calls[0].file.getFullPathName();
 }
 
 TEST_F (SafeFileWriter, ALinkIsNotWrittenThroughWhenRefused)
@@ -166,7 +251,7 @@ TEST_F (SafeFileWriter, ReadOnlyFilesAndWhatIsNoRegularFileAreNeverReplaced)
     const struct { juce::File target; const char* reason; } cases[] = {
         { readOnly, "it is read-only" },
         { fifo, "it is not a regular file" },
-        { subfolder, "it is not a regular file" },
+        { subfolder, "a folder stands in its place" },
     };
 
     for (const auto& c : cases)
@@ -178,51 +263,147 @@ TEST_F (SafeFileWriter, ReadOnlyFilesAndWhatIsNoRegularFileAreNeverReplaced)
     EXPECT_EQ (namesInFolder(), "fifo.slw folder.slw read-only.slw") << "a temporary file was left behind";
 }
 
+
 TEST_F (SafeFileWriter, TheContentAndThenItsFolderReachTheDiskBeforeTheOldFileIsReplaced)
 {
     const auto target = file ("doc.slw");
     ASSERT_TRUE (target.replaceWithText ("old"));
 
-    juce::StringArray steps;
-    CSafeFileWriter::setStepObserver ([&] (CSafeFileWriter::Step step, const juce::File& f) {
-        // What the file holds at each step: the old content until it is replaced.
-        const char* names[] = { "content on disk", "folder on disk", "replaced", "replacement on disk" };
-        steps.add (juce::String (names[(int) step]) + " (" + f.loadFileAsString() + ")");
+    // Each sync as the system sees it, with what the file holds at that moment: the old
+    // content until the synced temporary file has taken its place.
+    juce::StringArray seen;
+    SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
+        const auto what = call.folder ? (call.file == folder ? juce::String ("the folder") : call.file.getFullPathName())
+                                      : call.file.getFileName().matchesWildcard (".doc.slw.????????.temp", false)
+                                            ? "the temporary file holding " + call.file.loadFileAsString()
+                                            : call.file.getFullPathName();
+        seen.add (what + " (doc.slw: " + target.loadFileAsString() + ")");
     });
 
     ASSERT_TRUE (write (target, "new").wasOk());
-    EXPECT_EQ (steps.joinIntoString (", "), "content on disk (old), folder on disk (old), replaced (new), replacement on disk (new)");
+    EXPECT_EQ (seen.joinIntoString (", "), "the temporary file holding new (doc.slw: old), the folder (doc.slw: old), "
+                                           "the folder (doc.slw: new)");
+
+    // And the file synced is the very file now in place.
+    struct stat info {};
+    ASSERT_EQ (0, ::stat (target.getFullPathName().toRawUTF8(), &info));
+    ASSERT_FALSE (syncs.calls.empty());
+    EXPECT_EQ (syncs.calls[0].inode, info.st_ino);
 }
 
-TEST_F (SafeFileWriter, ALeftoverOfAnInterruptedSaveIsReplacedByTheNextSave)
+TEST_F (SafeFileWriter, ASyncThatFailsBeforeTheReplacementFailsTheWriteAndSaysWhy)
 {
-    const auto target = file ("live set.slw");
-    ASSERT_TRUE (target.replaceWithText ("old"));
-    const auto leftover = CSafeFileWriter::getTemporaryFile (target);
-    EXPECT_EQ (leftover, file (".live set.slw.temp"));
-    EXPECT_FALSE (leftover.hasFileExtension ("slw")) << "a leftover must not look like a document";
+    // Where the disk fills up or fails, the system says so at the sync at the latest.
+    const struct { int call; int error; const char* reason; } cases[] = {
+        { 0, ENOSPC, "no space is left on the disk" },   // the content's
+        { 0, EDQUOT, "the disk quota is used up" },
+        { 1, EIO, "input/output error" },                 // the folder's, before the rename
+    };
 
-    // A crash left half a file; and a link planted at the name leads nowhere either.
-    ASSERT_TRUE (leftover.replaceWithText ("half a docu"));
-    ASSERT_TRUE (write (target, "first").wasOk());
-    EXPECT_EQ (namesInFolder(), "live set.slw");
+    for (const auto& c : cases)
+    {
+        const auto target = file ("doc.slw");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+
+        SyncRecorder syncs;
+        syncs.failAt = c.call;
+        syncs.failWith = c.error;
+
+        EXPECT_EQ (write (target, "new").getErrorMessage(), c.reason);
+        EXPECT_EQ (target.loadFileAsString(), "old") << c.reason;
+        EXPECT_EQ (namesInFolder(), "doc.slw") << c.reason;
+    }
+
+    // Once the new file is in place, a folder that cannot be synced only delays when the
+    // rename reaches the disk: the write has done what it says.
+    const auto target = file ("doc.slw");
+    SyncRecorder syncs;
+    syncs.failAt = 2;
+    syncs.failWith = EIO;
+    EXPECT_TRUE (write (target, "new").wasOk());
+    EXPECT_EQ (target.loadFileAsString(), "new");
+}
+
+TEST_F (SafeFileWriter, TwoWritesOfOneFileAtOnceNeverTakeEachOthersTemporaryFile)
+{
+    // A second program writes the same file while the first one is between two of its steps:
+    // before its content is synced, before the folder is, and once its file is in place.
+    for (int pausedAt : { 0, 1, 2 })
+    {
+        const auto target = file ("doc.slw");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+
+        juce::File firstTemporary;
+        bool firstTemporaryKept = false;
+        juce::Result second = juce::Result::fail ("not run");
+        int calls = 0;
+
+        SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
+            if (calls == 0)
+                firstTemporary = call.file;
+
+            if (calls++ != pausedAt)
+                return;
+
+            second = write (target, "second");
+            firstTemporaryKept = pausedAt == 2 || firstTemporary.loadFileAsString() == "first";
+        });
+
+        const auto first = write (target, "first");
+
+        // Each says truthfully what it did: both put their content in place, the later last.
+        EXPECT_TRUE (first.wasOk()) << pausedAt << ": " << first.getErrorMessage();
+        EXPECT_TRUE (second.wasOk()) << pausedAt << ": " << second.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), pausedAt < 2 ? "first" : "second") << pausedAt;
+        EXPECT_TRUE (firstTemporaryKept) << pausedAt << ": the second write took the first one's temporary file";
+        EXPECT_EQ (namesInFolder(), "doc.slw") << pausedAt;
+
+        ASSERT_GE (syncs.calls.size(), 4u);
+        EXPECT_NE (syncs.calls[(size_t) pausedAt + 1].file, firstTemporary) << pausedAt;
+    }
+}
+
+TEST_F (SafeFileWriter, LeftoversOfWritesCutShortGoOnceOldAndHeldByNoWrite)
+{
+    const auto target = file ("doc.slw");
+    ASSERT_TRUE (target.replaceWithText ("old"));
 
     const auto outside = testsupport::freshTempFolder ("solewise-safe-writer-outside");
     struct Cleanup { juce::File f; ~Cleanup() { f.deleteFile(); } } cleanup { outside };
-    link (leftover, outside.getFullPathName());
-    ASSERT_TRUE (write (target, "second").wasOk());
 
-    EXPECT_EQ (namesInFolder(), "live set.slw");
+    leftover (".doc.slw.crashed1.temp", anHourAndMore);
+    leftover (".doc.slw.temp", anHourAndMore);                 // an earlier version's
+    leftover (".doc.slw.justmade.temp", 0);                    // perhaps made, not yet locked
+    leftover (".other.slw.crashed2.temp", anHourAndMore);      // another file's
+    const auto held = leftover (".doc.slw.inuse000.temp", anHourAndMore);
+    link (file (".doc.slw.planted0.temp"), outside.getFullPathName());
+
+    // A write that takes long holds its file however old it looks.
+    const int holder = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (holder, 0);
+    ASSERT_EQ (0, ::flock (holder, LOCK_EX | LOCK_NB));
+
+    ASSERT_TRUE (write (target, "new").wasOk());
+    EXPECT_EQ (namesInFolder(), ".doc.slw.inuse000.temp .doc.slw.justmade.temp .doc.slw.planted0.temp "
+                                ".other.slw.crashed2.temp doc.slw");
     EXPECT_FALSE (outside.exists());
-    EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (target.loadFileAsString(), "new");
 
-    // A name as long as a folder takes still has its temporary file.
+    // Once its write has gone, it goes too.
+    ::close (holder);
+    ASSERT_TRUE (write (target, "newer").wasOk());
+    EXPECT_EQ (namesInFolder(), ".doc.slw.justmade.temp .doc.slw.planted0.temp .other.slw.crashed2.temp doc.slw");
+
+    // A name as long as a folder takes still has its temporary file, and its leftovers go.
     const auto longName = file (juce::String::repeatedString ("n", 251) + ".slw");
+    leftover ("." + juce::String::repeatedString ("n", 240) + ".crashed3.temp", anHourAndMore);
     ASSERT_TRUE (write (longName, "long").wasOk());
     EXPECT_EQ (longName.loadFileAsString(), "long");
+    EXPECT_EQ (namesInFolder(), ".doc.slw.justmade.temp .doc.slw.planted0.temp .other.slw.crashed2.temp doc.slw "
+                                + longName.getFileName());
 }
 
-TEST_F (SafeFileWriter, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
+TEST_F (SafeFileWriter, AFailedWriteLeavesTheOldFileAndNoTemporaryFileAndSaysWhy)
 {
     const auto target = file ("doc.slw");
     ASSERT_TRUE (target.replaceWithText ("old"));
@@ -236,6 +417,9 @@ TEST_F (SafeFileWriter, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ (target.loadFileAsString(), "old");
     EXPECT_EQ (namesInFolder(), "doc.slw");
 
-    // A folder that does not exist: the system's reason.
-    EXPECT_EQ (write (file ("missing/doc.slw"), "new").getErrorMessage(), "no such file or directory");
+    // What stands in the way, in the user's words.
+    EXPECT_EQ (write (file ("missing/doc.slw"), "new").getErrorMessage(), "its folder does not exist");
+    EXPECT_EQ (write (file ("doc.slw/inside.slw"), "new").getErrorMessage(), "a file stands where a folder should be");
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    EXPECT_EQ (namesInFolder(), "doc.slw");
 }
