@@ -518,11 +518,17 @@ juce::MemoryBlock SwDocumentFile::createDocumentData()
 
 juce::Result SwDocumentFile::save (const juce::File& file)
 {
-    const auto failure = juce::Result::fail (unableToWriteMessage + file.getFullPathName().quoted() + ".");
     const auto data = createDocumentData();
+    const auto written = data.isEmpty() ? juce::Result::fail (CSafeFileWriter::noContentReason)
+                                        : CSafeFileWriter::write (file, data.getData(), data.getSize());
 
-    if (data.isEmpty() || CSafeFileWriter::write (file, data.getData(), data.getSize()).failed())
-        return failure;
+    if (written.failed())
+        return juce::Result::fail (getUnableToWriteText (file, written.getErrorMessage()));
 
     return juce::Result::ok();
+}
+
+juce::String SwDocumentFile::getUnableToWriteText (const juce::File& file, const juce::String& reason)
+{
+    return unableToWriteMessage + file.getFullPathName().quoted() + ": " + reason + ".";
 }

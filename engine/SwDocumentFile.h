@@ -67,10 +67,14 @@ public:
     static const char* const invalidDocumentEnd;      // " document."
     static const char* const newerVersionMessage;     // "This document was produced with a newer version of "
     static const char* const tooManyPatchesMessage;
-    static const char* const unableToWriteMessage;
+    static const char* const unableToWriteMessage;    // "Unable to write "
 
     /** The three messages of a failed load, with the application's name. */
     static juce::String getUnableToReadText (const juce::File& file);
     static juce::String getInvalidDocumentText();
     static juce::String getNewerVersionText();
+
+    /** The message of a failed save of a file (a document or another file of the program's),
+        with the reason as a clause: Unable to write "path": it is read-only. */
+    static juce::String getUnableToWriteText (const juce::File& file, const juce::String& reason);
 };

@@ -283,8 +283,10 @@ juce::Result SwFcbDump::save (const juce::File& file) const
 {
     const auto message = createMessage();
 
-    if (CSafeFileWriter::write (file, message.getRawData(), (size_t) message.getRawDataSize()).failed())
-        return juce::Result::fail (SwDocumentFile::unableToWriteMessage + file.getFullPathName().quoted() + ".");
+    const auto written = CSafeFileWriter::write (file, message.getRawData(), (size_t) message.getRawDataSize());
+
+    if (written.failed())
+        return juce::Result::fail (SwDocumentFile::getUnableToWriteText (file, written.getErrorMessage()));
 
     return juce::Result::ok();
 }

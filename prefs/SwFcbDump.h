@@ -199,7 +199,8 @@ public:
 
     /** Writes createMessage() as CSafeFileWriter writes a file (through a link, keeping the
         file's permissions, replacing it only once the new one is on the disk). On failure the
-        old file is left untouched and the result carries the message for the user. */
+        old file is left untouched and the result carries the message for the user, which says
+        why. */
     juce::Result save (const juce::File& file) const;
 
     /** Reads a dump file (the message as it travels). Only a regular file is read, and its

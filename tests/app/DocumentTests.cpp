@@ -284,6 +284,9 @@ TEST_F (DocumentCommands, SaveOfANewDocumentAsksForAFileAndTheDocumentTakesItsNa
     EXPECT_TRUE (document().hasChangedSinceSaved());
     ASSERT_EQ (messages().size(), 1);
     EXPECT_TRUE (messages()[0].startsWith ("Error writing to file...: ")) << messages()[0];
+    EXPECT_TRUE (messages()[0].endsWith ("Unable to write " + saved.getChildFile ("inside.slw").getFullPathName().quoted()
+                                         + ": a file stands where a folder should be."))
+        << messages()[0];
 }
 
 TEST_F (DocumentCommands, ADocumentHandedOverWhileADialogIsOpenWaitsUntilItCloses)

@@ -1,6 +1,7 @@
 #include "FileFormatTestSupport.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 // The file format's meaning: version-1 documents, targets, conditions, references across
@@ -314,18 +315,28 @@ TEST_F (FileFormatTest, FailedSaveLeavesTheOldFileAsItWas)
     std::signal (SIGXFSZ, previousHandler);
 
     EXPECT_TRUE (result.failed());
-    EXPECT_EQ (juce::String ("Unable to write \"") + file.getFullPathName() + "\".", result.getErrorMessage());
+    EXPECT_EQ ("Unable to write " + file.getFullPathName().quoted() + ": file too large.", result.getErrorMessage());
     EXPECT_EQ (juce::String ("the old content"), file.loadFileAsString());
     EXPECT_EQ (1, scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
 
-    // Nor can a document replace a folder, or go to a folder that does not exist.
-    for (auto target : { scratch.folder, scratch.file ("missing").getChildFile ("doc.slw") })
-    {
-        const auto failed = SwDocumentFile::save (target);
-        EXPECT_TRUE (failed.failed());
-        EXPECT_EQ (juce::String ("Unable to write \"") + target.getFullPathName() + "\".", failed.getErrorMessage());
-    }
+    // Nor can a document replace a read-only file or a folder, or go where a folder is missing
+    // or a file stands in the way of one; the message says which.
+    const auto readOnly = scratch.file ("read-only.slw");
+    ASSERT_TRUE (readOnly.replaceWithText ("keep me"));
+    ASSERT_EQ (0, ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444));
+
+    const struct { juce::File target; const char* reason; } cases[] = {
+        { readOnly, "it is read-only" },
+        { scratch.folder, "a folder stands in its place" },
+        { scratch.file ("missing").getChildFile ("doc.slw"), "its folder does not exist" },
+        { file.getChildFile ("doc.slw"), "a file stands where a folder should be" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SwDocumentFile::save (c.target).getErrorMessage(),
+                   "Unable to write " + c.target.getFullPathName().quoted() + ": " + c.reason + ".");
 
     EXPECT_TRUE (scratch.folder.isDirectory());
     EXPECT_EQ (juce::String ("the old content"), file.loadFileAsString());
+    EXPECT_EQ (juce::String ("keep me"), readOnly.loadFileAsString());
 }

@@ -306,10 +306,13 @@ TEST_F (DumpPage, ALoadedDumpIsTakenInAndASavedOneIsTheMessageAsItTravels)
     ASSERT_EQ (written.getSize(), (size_t) Dump::packedSize + 8);
     EXPECT_EQ (written, juce::MemoryBlock (built.getRawData(), (size_t) built.getRawDataSize()));
 
-    // A file that cannot be written is reported, under the dump's own title.
-    questions.answerFile (files.child ("no such folder").getChildFile ("saved.syx"));
+    // A file that cannot be written is reported, under the dump's own title, with the reason.
+    const auto unwritable = files.child ("no such folder").getChildFile ("saved.syx");
+    questions.answerFile (unwritable);
     page->saveDump();
     EXPECT_EQ (questions.asked.back().title, Dump::saveFailedTitle);
+    EXPECT_EQ (questions.asked.back().message,
+               "Unable to write " + unwritable.getFullPathName().quoted() + ": its folder does not exist.");
     EXPECT_FALSE (page->getSaveButton().getToggleState());
 }
 

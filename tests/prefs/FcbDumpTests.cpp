@@ -537,12 +537,27 @@ TEST (FcbDump, AFailedSaveIsReportedAndLeavesTheOldFile)
     std::signal (SIGXFSZ, previousHandler);
 
     EXPECT_TRUE (result.failed());
-    EXPECT_EQ (juce::String ("Unable to write \"") + file.getFullPathName() + "\".", result.getErrorMessage());
+    EXPECT_EQ ("Unable to write " + file.getFullPathName().quoted() + ": file too large.", result.getErrorMessage());
     EXPECT_EQ (juce::String ("the old dump"), file.loadFileAsString());
     EXPECT_EQ (1, scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
 
-    // Nor can a dump replace a folder, or go to a folder that does not exist.
-    for (auto target : { scratch.folder, scratch.file ("missing").getChildFile ("board.syx") })
-        EXPECT_TRUE (dump.save (target).failed()) << target.getFullPathName();
+    // Nor can a dump replace a read-only file or a folder, or go where a folder is missing or a
+    // file stands in the way of one; the message says which.
+    const auto readOnly = scratch.file ("read-only.syx");
+    ASSERT_TRUE (readOnly.replaceWithText ("keep me"));
+    ASSERT_EQ (0, ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444));
+
+    const struct { juce::File target; const char* reason; } cases[] = {
+        { readOnly, "it is read-only" },
+        { scratch.folder, "a folder stands in its place" },
+        { scratch.file ("missing").getChildFile ("board.syx"), "its folder does not exist" },
+        { file.getChildFile ("board.syx"), "a file stands where a folder should be" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dump.save (c.target).getErrorMessage(),
+                   "Unable to write " + c.target.getFullPathName().quoted() + ": " + c.reason + ".");
+
     EXPECT_EQ (juce::String ("the old dump"), file.loadFileAsString());
+    EXPECT_EQ (juce::String ("keep me"), readOnly.loadFileAsString());
 }
