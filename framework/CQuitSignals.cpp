@@ -19,6 +19,15 @@ void handleSignal (int signal)
     const int savedErrno = errno;
     const auto byte = (unsigned char) signal;
 
+    // From now on any of them ends the program at once, in case the orderly quit hangs: the
+    // user who sends another, of whatever kind, means it.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset (&defaultAction.sa_mask);
+
+    for (int watched : CQuitSignals::watchedSignals)
+        ::sigaction (watched, &defaultAction, nullptr);
+
     if (signalPipeWrite >= 0)
         (void) ::write (signalPipeWrite, &byte, 1);
 
@@ -43,9 +52,12 @@ CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
 
     struct sigaction action {};
     action.sa_handler = handleSignal;
+    // Restarted system calls keep the rest of the program unaware of the signal. The others
+    // wait while the handler runs, which puts the defaults back for all of them, so that a
+    // second signal of any kind ends the program.
     sigemptyset (&action.sa_mask);
-    // Restarted system calls keep the rest of the program unaware of the signal; the handler
-    // falls back to the default after its first signal, so a second one ends the program.
+    for (int watched : watchedSignals)
+        sigaddset (&action.sa_mask, watched);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
 
     for (size_t i = 0; i < std::size (watchedSignals); ++i)

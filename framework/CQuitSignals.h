@@ -7,8 +7,8 @@
 /** Turns the signals that end a program from outside (SIGTERM at logout or shutdown, SIGINT
     from Ctrl+C in a terminal, SIGHUP when the terminal goes) into a call on the message
     thread, where the application can quit in order. The handler only writes a byte to a pipe
-    that the message loop watches. A second signal of the same kind ends the program at once,
-    as it would without this object, in case the orderly quit itself hangs.
+    that the message loop watches. A second signal, of any of these kinds, ends the program at
+    once, as it would without this object, in case the orderly quit itself hangs.
 
     One object at a time; it puts back the handlers it found when it goes. */
 class CQuitSignals
