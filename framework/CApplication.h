@@ -186,7 +186,12 @@ private:
         about: nobody may be there to answer. */
     void quitOnSignal();
 
-    juce::Result keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status);
+    /** The recent files' text as the preferences file keeps it: one path per line, most recent
+        first, the paths that could not read back as they are left out. */
+    static juce::String getStoredRecentFiles (const juce::RecentlyOpenedFilesList& list);
+
+    juce::Result keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status,
+                                         const juce::MemoryBlock& bytes);
 
     const bool useLogFile;
     std::unique_ptr<juce::FileLogger> logger;

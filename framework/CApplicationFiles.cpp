@@ -6,6 +6,9 @@
 #include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
+#include <cerrno>
+#include <cstdio>
+
 // The preferences file, the default document and the unpacking of built-in archives.
 
 const char* const CApplication::preferencesTag = "preferences";
@@ -91,7 +94,7 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
                           : nullptr;
 
     if (root == nullptr)
-        return keepDamagedPreferences (file, status);
+        return keepDamagedPreferences (file, status, bytes);
 
     snapshot.loaded = true;
 
@@ -106,18 +109,32 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
     return juce::Result::ok();
 }
 
-juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status)
+juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status,
+                                                   const juce::MemoryBlock& bytes)
 {
-    // Its bytes are copied, not moved: a preferences file that is a link stays one.
-    const auto damaged = getDamagedPreferencesFile();
+    auto damaged = getDamagedPreferencesFile();
     auto kept = juce::Result::fail (status == CSafeFileReader::Status::notRegular ? CSafeFileWriter::notRegularReason
                                                                                   : unreadableReason);
 
-    if (status == CSafeFileReader::Status::ok || status == CSafeFileReader::Status::tooLarge)
-        kept = CSafeFileWriter::write (damaged, [&file] (juce::OutputStream& out) {
-            juce::FileInputStream in (file);
-            return in.openedOk() && out.writeFromInputStream (in, -1) == in.getTotalLength();
-        });
+    if (status == CSafeFileReader::Status::ok)
+    {
+        // The bytes read are copied, so that a preferences file that is a link stays one.
+        kept = CSafeFileWriter::write (damaged, bytes.getData(), bytes.getSize());
+    }
+    else if (status == CSafeFileReader::Status::tooLarge)
+    {
+        // No preferences file is that large, and a copy could take as long and as much disk
+        // as the file: it is moved aside whole instead, at once and with nothing lost. A link
+        // stays, and the file it leads to is moved within its own folder.
+        const auto real = CSafeFileWriter::getFileWritten (file);
+
+        if (real != file)
+            damaged = real.getSiblingFile (real.getFileName() + damagedSuffix);
+
+        kept = ::rename (real.getFullPathName().toRawUTF8(), damaged.getFullPathName().toRawUTF8()) == 0
+                   ? juce::Result::ok()
+                   : juce::Result::fail (CSafeFileWriter::getReason (errno));
+    }
 
     const auto problem = damagedPreferencesMessage + file.getFullPathName().quoted() + ".";
 
@@ -127,6 +144,30 @@ juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafe
     keepPreferencesFile = true;
     return juce::Result::fail (problem + damagedNotKeptMessage + damaged.getFullPathName().quoted() + " ("
                                + kept.getErrorMessage() + ")" + damagedNotKeptEnd);
+}
+
+juce::String CApplication::getStoredRecentFiles (const juce::RecentlyOpenedFilesList& list)
+{
+    // One path per line, as the file has always held them: a path that holds a line break
+    // would come back as two, and one with a character that XML cannot carry would make the
+    // whole file unreadable; neither is a path the user could have typed or would miss.
+    juce::StringArray paths;
+
+    for (const auto& path : list.getAllFilenames())
+    {
+        bool storable = true;
+
+        for (auto p = path.getCharPointer(); storable && ! p.isEmpty();)
+        {
+            const auto c = (juce::uint32) p.getAndAdvance();
+            storable = (c >= 0x20 || c == '\t') && c != 0xfffe && c != 0xffff && (c < 0xd800 || c > 0xdfff);
+        }
+
+        if (storable)
+            paths.add (path);
+    }
+
+    return paths.joinIntoString ("\n");
 }
 
 juce::Result CApplication::savePreferencesFile()
@@ -145,7 +186,7 @@ juce::Result CApplication::savePreferencesFile()
     root.setAttribute (versionAttribute, getApplicationVersion());
 
     auto* recent = root.createNewChildElement (recentFilesTag);
-    recent->addTextElement (recentFiles != nullptr ? recentFiles->toString() : juce::String());
+    recent->addTextElement (recentFiles != nullptr ? getStoredRecentFiles (*recentFiles) : juce::String());
 
     auto* tooltips = root.createNewChildElement (tooltipsTag);
     tooltips->setAttribute (visibleAttribute, tooltipWindow != nullptr ? 1 : 0);

@@ -150,6 +150,59 @@ TEST_F (PreferencesFile, ShutdownWritesEveryValueInItsPlaceAndStartUpRestoresThe
     EXPECT_EQ (withoutMainWindow (preferencesFile().loadFileAsString()), written);
 }
 
+TEST_F (PreferencesFile, EveryRecentFileReadsBackAsItWasOrIsLeftOut)
+{
+    // Paths as a file system may hold them; those that cannot come back as they are must not
+    // come back as something else (two paths, a cut one) nor spoil the rest of the file.
+    const char* const storableUtf8[] = {
+        "/music/live set.slw",
+        "/music/a&b <c> \"d\" 'e'.slw",
+        "/music/\tindented.slw",
+        "/music/trailing space.slw ",
+        "/music/caf\xc3\xa9 \xf0\x9d\x84\x9e.slw",
+        "/music/]]>.slw",
+    };
+    const char* const unstorableUtf8[] = {
+        "/music/two\nlines.slw",
+        "/music/carriage\rreturn.slw",
+        "/music/crlf\r\n.slw",
+        "/music/bell\x07.slw",
+    };
+
+    juce::StringArray storable, unstorable;
+    for (const auto* path : storableUtf8)
+        storable.add (juce::String::fromUTF8 (path));
+    for (const auto* path : unstorableUtf8)
+        unstorable.add (juce::String::fromUTF8 (path));
+
+    start();
+    auto* recent = app->getRecentFiles();
+    recent->clear();
+
+    // Most recent first, the unstorable ones among the others.
+    juce::StringArray all;
+    for (int i = 0; i < juce::jmax (storable.size(), unstorable.size()); ++i)
+        for (const auto* list : { &storable, &unstorable })
+            if (i < list->size())
+                all.add ((*list)[i]);
+
+    ASSERT_LE (all.size(), recent->getMaxNumberOfItems());
+    for (int i = all.size(); --i >= 0;)
+        recent->addFile (juce::File (all[i]));
+    ASSERT_EQ (recent->getAllFilenames(), all);
+
+    stop();
+    start();
+
+    juce::StringArray expected;
+    for (const auto& path : all)
+        if (! unstorable.contains (path))
+            expected.add (path);
+
+    EXPECT_EQ (app->getRecentFiles()->getAllFilenames().joinIntoString ("|"), expected.joinIntoString ("|"));
+    EXPECT_TRUE (questions.messages().isEmpty()) << questions.messages().joinIntoString ("\n");
+}
+
 TEST_F (PreferencesFile, WithoutAFileTheProgramStartsWithItsOwnSettings)
 {
     start();
@@ -324,6 +377,66 @@ TEST_F (PreferencesFile, AnUnreadableFileIsKeptBesideItReportedOnceAndReplacedAt
         questions.asked.clear();
         start();
         EXPECT_TRUE (questions.messages().isEmpty()) << shown;
+    }
+}
+
+TEST_F (PreferencesFile, AFileFarTooLargeIsMovedAsideWholeNotCopied)
+{
+    // No preferences file is this large: a copy would take as much time and disk as the file,
+    // so the very file is kept aside, within its own folder (that of the file a link leads to).
+    struct Case
+    {
+        const char* what;
+        juce::int64 size;
+        bool throughLink;
+    };
+
+    const Case cases[] = {
+        { "just over the limit", CApplication::maxPreferencesSize + 1, false },
+        { "2 GB", juce::int64 (2) << 30, false },
+        { "behind a link", CApplication::maxPreferencesSize + 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        stop();
+        questions.asked.clear();
+        settingsFolder().deleteRecursively();
+        ASSERT_TRUE (settingsFolder().createDirectory());
+
+        const auto real = c.throughLink ? file ("dotfiles/solewise.xml") : preferencesFile();
+        ASSERT_TRUE (real.getParentDirectory().createDirectory());
+        real.getSiblingFile (real.getFileName() + ".bad").deleteFile();
+        if (c.throughLink)
+            ASSERT_EQ (0, ::symlink (real.getFullPathName().toRawUTF8(), preferencesFile().getFullPathName().toRawUTF8()));
+
+        // Sparse: it takes no room on the disk, unless it is copied.
+        ASSERT_TRUE (real.replaceWithText ("<preferences>"));
+        ASSERT_EQ (0, ::truncate (real.getFullPathName().toRawUTF8(), (off_t) c.size));
+        struct stat before {};
+        ASSERT_EQ (0, ::stat (real.getFullPathName().toRawUTF8(), &before));
+
+        start();
+
+        const auto kept = real.getSiblingFile (real.getFileName() + ".bad");
+        EXPECT_EQ (questions.messages(), juce::StringArray ("Preferences: The preferences file cannot be read: "
+                                                            + preferencesFile().getFullPathName().quoted() + ".\nIt is kept as "
+                                                            + kept.getFullPathName().quoted() + "."))
+            << c.what;
+
+        struct stat after {};
+        ASSERT_EQ (0, ::stat (kept.getFullPathName().toRawUTF8(), &after)) << c.what;
+        EXPECT_EQ (after.st_ino, before.st_ino) << c.what << ": the file was copied, not moved";
+        EXPECT_EQ (after.st_size, (off_t) c.size) << c.what;
+        EXPECT_EQ (codes(), engineDefaults) << c.what;
+
+        // Shutdown writes the preferences in its place, through the link where there is one.
+        stop();
+        EXPECT_EQ (preferencesFile().isSymbolicLink(), c.throughLink) << c.what;
+        EXPECT_TRUE (real.loadFileAsString().contains ("<midi_in")) << c.what;
+        EXPECT_EQ (real.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*.temp"), 0) << c.what;
+        ASSERT_EQ (0, ::stat (kept.getFullPathName().toRawUTF8(), &after)) << c.what;
+        EXPECT_EQ (after.st_ino, before.st_ino) << c.what;
     }
 }
 
