@@ -149,8 +149,8 @@ juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafe
 juce::String CApplication::getStoredRecentFiles (const juce::RecentlyOpenedFilesList& list)
 {
     // One path per line, as the file has always held them: a path that holds a line break
-    // would come back as two, and one with a character that XML cannot carry would make the
-    // whole file unreadable; neither is a path the user could have typed or would miss.
+    // would come back as two, and one with a character that XML cannot carry (a control
+    // character) would come back without it, as another path. Such a path is left out.
     juce::StringArray paths;
 
     for (const auto& path : list.getAllFilenames())
