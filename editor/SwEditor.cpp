@@ -223,11 +223,18 @@ void SwEditor::selectCurrentPatchRow()
     if (patchesList == nullptr || engine == nullptr)
         return;
 
-    // Without a current patch no row is selected: the chain below is emptied and disabled.
+    // Without a current patch no row is selected, and no selection handler says so: the
+    // patch rows and commands are set for no patch here, and the chain below is emptied.
     if (engine->getPatch (engine->currentPatch) == nullptr)
+    {
+        buildPatchProperties();
+        updatePatchButtons();
         refreshControlsList();
+    }
     else
+    {
         patchesList->selectRow (engine->currentPatch);
+    }
 }
 
 //==============================================================================
