@@ -72,6 +72,13 @@ void EPC_Choice::refresh()
 
     buildList();
 
+    // A MIDI action that names no target would show none here and send nothing: it takes the
+    // first target, as a new action does, so that the row shows what the action will do.
+    // Nothing the user edited: the document is not marked changed.
+    if (propertyId == targetName && ! indexToValue.empty())
+        if (int fieldValue = 0; readValue (fieldValue) && getIndexForValue (fieldValue) < 0)
+            writeValue (getValueForIndex (0));
+
     for (int i = 0; i < choices.size(); ++i)
     {
         if (choices[i].isEmpty())

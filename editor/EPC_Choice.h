@@ -10,9 +10,10 @@ class SwControlCfg;
 
 /** A choice row of the editor and of the navigation page (property ids 11 to 49). Its list
     depends on the document (patches, targets, states, link candidates), so every refresh
-    builds the list anew, with the model value of each list position. Showing a row never
-    writes the model: a stored value that the list does not offer leaves no item selected
-    until the user chooses one.
+    builds the list anew, with the model value of each list position. Showing a row writes
+    nothing, with one exception: a stored value that the list does not offer leaves no item
+    selected until the user chooses one, but a MIDI action that names no target is given the
+    first target when its row shows, so that the row and what the action sends agree.
 
     The base class keeps its combo box to itself, so the row shows one of its own. */
 class EPC_Choice : public EditorProperty,
@@ -28,7 +29,7 @@ public:
     /** The lowest list position of the value; -1 when the list does not offer it. */
     int getIndexForValue (int fieldValue) const;
 
-    /** Builds the list anew and selects the field's value, without writing anything. */
+    /** Builds the list anew and selects the field's value; writes only a missing target. */
     void refresh() override;
 
     /** The user chose a position: its value is written to the field and the edit reported. */

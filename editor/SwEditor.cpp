@@ -134,6 +134,7 @@ void SwEditor::runEditor()
 
     patchAtOpening = engine->currentPatch;
     patchAtOpeningObject = engine->getPatch (engine->currentPatch);
+    noPatchAtOpening = patchAtOpeningObject == nullptr;
     engine->mode = SwEngine::editingMode;
 
     if (modalRun)
@@ -144,7 +145,9 @@ void SwEditor::runEditor()
 
     // The engine goes back while still in editing mode, where every patch can be selected,
     // also beyond the ten that all-banks mode reaches.
-    if (const int back = getPatchToReturnTo(); back >= 0)
+    if (noPatchAtOpening)
+        returnToNoPatch (*engine);
+    else if (const int back = getPatchToReturnTo(); back >= 0)
         engine->goToPatch (back, false);
 
     engine->mode = previousMode;
@@ -169,9 +172,25 @@ int SwEditor::getPatchToReturnTo() const
         if (const int index = engine->indexOfPatch (patchAtOpeningObject); index >= 0)
             return index;
 
-    // Gone, or nothing was current: the patch now nearest to where it stood.
-    const int wanted = patchAtOpening == SwEngine::noPatch ? 0 : (int) patchAtOpening;
-    return juce::jmin (wanted, engine->getNumPatches() - 1);
+    // Gone: the patch now nearest to where it stood.
+    return juce::jmin ((int) patchAtOpening, engine->getNumPatches() - 1);
+}
+
+void SwEditor::returnToNoPatch (SwEngine& engine)
+{
+    // The number that named no patch is kept as it was read, unless a patch added since lies
+    // there.
+    const auto none = engine.getPatch (patchAtOpening) == nullptr ? patchAtOpening : SwEngine::noPatch;
+    if (engine.currentPatch == none)
+        return;
+
+    // A row beyond the main window's list deselects it, and the engine ignores that: the
+    // patch the editor showed is then let go here.
+    auto& view = SwEngineView::get();
+    view.selectPatchRow (SwEngine::noPatch);
+    engine.currentPatch = none;
+    engine.updateNavigationTargets();
+    view.refreshPatchList();
 }
 
 void SwEditor::patchRemoved (const SwPatch* patch, int index)
@@ -204,11 +223,18 @@ void SwEditor::selectCurrentPatchRow()
     if (patchesList == nullptr || engine == nullptr)
         return;
 
-    // Without a current patch no row is selected: the chain below is emptied and disabled.
+    // Without a current patch no row is selected, and no selection handler says so: the
+    // patch rows and commands are set for no patch here, and the chain below is emptied.
     if (engine->getPatch (engine->currentPatch) == nullptr)
+    {
+        buildPatchProperties();
+        updatePatchButtons();
         refreshControlsList();
+    }
     else
+    {
         patchesList->selectRow (engine->currentPatch);
+    }
 }
 
 //==============================================================================

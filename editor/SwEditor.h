@@ -316,6 +316,10 @@ private:
         deletions, or the nearest one. -1 for an empty document. */
     int getPatchToReturnTo() const;
 
+    /** The run's end when no patch was current at opening: none is current again, and the
+        main window's list selects no row. */
+    void returnToNoPatch (SwEngine& engine);
+
     std::unique_ptr<JEditorContentComponent> contentComponent;
 
     SwEditorList* patchesList = nullptr;
@@ -333,6 +337,8 @@ private:
         that the return follows it through moves; null once it left the document. */
     juce::uint16 patchAtOpening = 0;
     const SwPatch* patchAtOpeningObject = nullptr;
+    /** No patch was current at opening (none, or a number past the end): none is at closing. */
+    bool noPatchAtOpening = false;
 
     static SwEditor* instance;
     static int numRuns;

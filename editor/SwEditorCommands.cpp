@@ -212,7 +212,8 @@ void SwEditor::clearPatches()
 
     // Every patch goes, and with it whatever a clipboard copy could refer to (linked
     // controls, go-to and mute actions): the clipboards go too. Nothing selected may
-    // outlive its patch, and the return at closing has no patch to follow any more.
+    // outlive its patch, and the return at closing has no patch to follow any more: it goes
+    // to the new document's patch, whatever was current at opening.
     CClipboardMgr<PATCH_CLIPBOARD_ITEM>::clearClipboard();
     CClipboardMgr<CONTROL_CLIPBOARD_ITEM>::clearClipboard();
     CClipboardMgr<STATE_CLIPBOARD_ITEM>::clearClipboard();
@@ -223,6 +224,7 @@ void SwEditor::clearPatches()
     selectedSwitch = -1;
     patchAtOpeningObject = nullptr;
     patchAtOpening = 0;
+    noPatchAtOpening = false;
 
     engine->reset (true, true, false);
     engine->newDocument();

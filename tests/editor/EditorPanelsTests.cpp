@@ -13,6 +13,25 @@ using Rows = std::vector<std::pair<juce::String, int>>;
 
 const Rows patchRows { { "name", 1 }, { "level", 11 }, { "color", 50 }, { "comment", 2 } };
 
+/** The names of the panel's enabled buttons, the column's seven and then the panel's own, as
+    "new|clear". */
+juce::String enabledButtons (JEditorPanel& panel, std::initializer_list<std::pair<const char*, juce::Button*>> own)
+{
+    std::vector<std::pair<const char*, juce::Button*>> buttons {
+        { "new", panel.newButton.get() },     { "duplicate", panel.duplicateButton.get() },
+        { "cut", panel.cutButton.get() },     { "copy", panel.copyButton.get() },
+        { "paste", panel.pasteButton.get() }, { "delete", panel.deleteButton.get() },
+        { "clear", panel.clearButton.get() },
+    };
+    buttons.insert (buttons.end(), own);
+
+    juce::StringArray names;
+    for (const auto& [name, button] : buttons)
+        if (button->isEnabled())
+            names.add (name);
+    return names.joinIntoString ("|");
+}
+
 } // namespace
 
 class EditorPanels : public EditorTest
@@ -140,6 +159,66 @@ TEST_F (EditorPanels, ButtonsFollowTheSelectionAndTheClipboards)
     editor.selectPatch (0);
     EXPECT_FALSE (c.patchesPanel->deleteButton->isEnabled());
     EXPECT_FALSE (c.patchesPanel->clearButton->isEnabled());
+}
+
+TEST_F (EditorPanels, WithoutACurrentPatchOnlyTheCommandsThatNeedNoneAreEnabled)
+{
+    addControl (patch (0), 1, 2)->getOwnStates()[0]->actions.push_back (new PlainAction());
+
+    struct Case
+    {
+        const char* what;
+        int patches;
+        juce::uint16 current;
+        const char* patchButtons;
+    };
+    // "new" needs no patch, nor does "clear" of two or more; everything else works on the
+    // current patch or below it.
+    const Case cases[] = {
+        { "none current", 3, SwEngine::noPatch, "new|clear" },
+        { "current past the end", 3, 3, "new|clear" },
+        { "a single patch, none current", 1, SwEngine::noPatch, "new" },
+        { "no patch at all", 0, SwEngine::noPatch, "new" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        while (engine().getNumPatches() > c.patches)
+        {
+            delete engine().patches.back();
+            engine().patches.pop_back();
+        }
+        engine().invalidateGoUpIndex();
+        engine().currentPatch = c.current;
+
+        bool ran = false;
+        runEditor ([&] (SwEditor& editor) {
+            ran = true;
+            auto& p = *content (editor).patchesPanel;
+            auto& ct = *content (editor).controlsPanel;
+            auto& s = *content (editor).statesPanel;
+            auto& a = *content (editor).actionsPanel;
+
+            EXPECT_EQ (enabledButtons (p, { { "up", p.moveUpButton.get() }, { "down", p.moveDownButton.get() } }),
+                       juce::String (c.patchButtons));
+            EXPECT_EQ (enabledButtons (ct, { { "swap", ct.swapButton.get() } }), "");
+            EXPECT_EQ (enabledButtons (s, { { "up", s.moveUpButton.get() }, { "down", s.moveDownButton.get() } }), "");
+            EXPECT_EQ (enabledButtons (a, { { "up", a.moveUpButton.get() }, { "down", a.moveDownButton.get() },
+                                            { "test single", a.testSingleButton.get() },
+                                            { "test all", a.testAllButton.get() } }),
+                       "");
+
+            // A patch selected in the list gives its commands back.
+            if (c.patches == 3)
+            {
+                p.list->selectRow (1);
+                EXPECT_EQ (enabledButtons (p, { { "up", p.moveUpButton.get() }, { "down", p.moveDownButton.get() } }),
+                           "new|duplicate|cut|copy|delete|clear|up|down");
+            }
+        });
+        EXPECT_TRUE (ran);
+    }
 }
 
 TEST_F (EditorPanels, TheDocumentTakesAtMost32767PatchesThroughTheEditor)

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "app/SwPatchesList.h"
 #include "support/MessageLoop.h"
 
 // A run of the editor: where the engine stands while it runs and after it closes.
@@ -112,6 +113,69 @@ TEST_F (EditorRun, AnEmptyDocumentLeavesNoCurrentPatch)
 
     EXPECT_TRUE (ran);
     EXPECT_EQ (engine().getCurrentPatch(), nullptr);
+}
+
+TEST_F (EditorRun, WithoutACurrentPatchAtOpeningNoneIsCurrentAfterClosing)
+{
+    const auto target = rig.addTarget();
+    SwPatchesList mainList;
+
+    struct Case
+    {
+        const char* what;
+        juce::uint16 atOpening;
+        std::function<void (SwEditor&)> script;
+        juce::uint16 afterClosing;
+    };
+    const auto nothing = [] (SwEditor&) {};
+    const auto selectSecond = [this] (SwEditor& editor) { selectRow (editor, SwEditor::patchesKind, 2); };
+    const auto addOne = [] (SwEditor& editor) { editor.newPatch(); };
+    const auto clearAll = [this] (SwEditor& editor) {
+        questions.answer (true);
+        editor.clearPatches();
+    };
+
+    const Case cases[] = {
+        { "none, no edit", SwEngine::noPatch, nothing, SwEngine::noPatch },
+        { "past the end, no edit", 8, nothing, 8 },
+        { "far past the end, no edit", 20, nothing, 20 },
+        { "none, a patch selected", SwEngine::noPatch, selectSecond, SwEngine::noPatch },
+        { "past the end, a patch selected", 8, selectSecond, 8 },
+        // A new document altogether, whose patch is current.
+        { "none, every patch cleared", SwEngine::noPatch, clearAll, 0 },
+        // The number that named no patch names the new one now: still none is current.
+        { "past the end, a patch added there", 8, addOne, SwEngine::noPatch },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // Footswitch 1 of patch 0 plays a note: after the run it must play nothing.
+        engine().reset (true, true, false);
+        engine().newDocument();
+        addPatches (8);
+        enginetest::addNoteFootswitch (*engine().getPatch (0), 1, target, 60);
+        engine().currentPatch = c.atOpening;
+        mainList.refresh();
+        mainList.deselectAllRows();
+
+        runEditor (c.script);
+
+        EXPECT_EQ (engine().currentPatch, c.afterClosing);
+        EXPECT_EQ (engine().getCurrentPatch(), engine().getPatch (c.afterClosing));
+        EXPECT_EQ (mainList.getNumSelectedRows(), engine().getCurrentPatch() != nullptr ? 1 : 0);
+
+        rig.clearSent();
+        rig.press (1);
+        rig.release (1);
+        EXPECT_EQ (rig.sentBytes(), "");
+    }
+
+    // The footswitch plays once a patch is current again.
+    engine().goToPatch (0, false);
+    rig.press (1);
+    EXPECT_EQ (rig.sentBytes(), "90 3C 64");
 }
 
 TEST_F (EditorRun, InAllBanksModeTheReturnReachesPatchesBeyondTheTenth)

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "engine/SwaGoTo.h"
+#include "engine/SwaMidi.h"
 #include "engine/SwaMute.h"
 #include "engine/SwaWait.h"
 #include "engine/SwamCCContinuos.h"
@@ -291,13 +292,12 @@ TEST_F (PropertyRows, BecomingALinkAsksWhenActionsWouldGoAndCancelKeepsTheBox)
     EXPECT_EQ (editor->getSelectedState(), patch (2).getControl (1)->getOwnStates()[0]);
 }
 
-TEST_F (PropertyRows, ShowingRowsNeverWritesTheModel)
+TEST_F (PropertyRows, ShowingRowsWritesNothingElse)
 {
-    // A MIDI action whose target is gone, a mute whose patch has no pedal, a link whose
-    // candidates are gone, and an initial state beyond the states.
-    engine().addTarget();
+    // Besides a MIDI action without a target (below): a mute whose patch has no pedal, a link
+    // whose candidates are gone, and an initial state beyond the states.
     auto* cc = new SwamCCFixed();
-    cc->targetName = "gone";
+    cc->targetName = rig.addTarget();
 
     auto* mute = new SwaMute();
     mute->patchNumber = 2;
@@ -321,7 +321,6 @@ TEST_F (PropertyRows, ShowingRowsNeverWritesTheModel)
     auto xmlOf = [this] { return std::unique_ptr<juce::XmlElement> (patch (0).createXml())->toString(); };
 
     const auto before = xmlOf();
-    EXPECT_EQ (shownIn (actionRow (EditorProperty::targetName)), "");
 
     editor->getList (SwEditor::actionsKind)->selectRow (0);
     ASSERT_EQ (editor->getSelectedAction(), mute);
@@ -335,12 +334,55 @@ TEST_F (PropertyRows, ShowingRowsNeverWritesTheModel)
     content (*editor).controlsPanel->propertyPanel->refreshAll();
 
     EXPECT_EQ (xmlOf(), before);
-    EXPECT_EQ (cc->targetName, "gone");
     EXPECT_EQ (mute->pedal, 12);
     EXPECT_TRUE (link->linked);
     EXPECT_EQ (link->linkPatchNumber, 4);
     EXPECT_EQ (link->linkControlId, 6);
     EXPECT_EQ (view.changes, changes);
+}
+
+TEST_F (PropertyRows, AnActionWithoutATargetTakesTheFirstOnceItsRowsShowAndIsTestedThere)
+{
+    addControl (patch (0), 1, 1);
+    auto& actions = patch (0).getControl (1)->getOwnStates()[0]->actions;
+
+    // One made while the document had no target, one whose target name is no longer there.
+    for (const juce::String& name : { juce::String (SwaMidi::newTargetName), juce::String ("gone") })
+    {
+        SCOPED_TRACE (name);
+        engine().reset (false, false, true);
+        auto* change = openOnAction (new SwamProgramChange());
+        change->targetName = name;
+        change->program = 7;
+        const int changes = view.changes;
+
+        // No target to give: the row shows none, the test sends nothing, the name stays.
+        EXPECT_EQ (shownIn (actionRow (EditorProperty::targetName)), "");
+        editor->testSingle (true);
+        editor->testSingle (false);
+        EXPECT_EQ (rig.sentBytes(), "");
+        EXPECT_EQ (change->targetName, name);
+
+        // Targets made meanwhile (the editor closed for the preferences): as the rows show,
+        // the action takes the first, and the test plays there. Looking is no edit.
+        SwEditor::deleteInstance();
+        const auto first = rig.addTarget ("Synth", 2);
+        rig.addTarget ("Synth", 3);
+        editor = &openContent();
+        editor->getList (SwEditor::controlsKind)->selectRow (0);
+        editor->getList (SwEditor::actionsKind)->selectRow ((int) actions.size() - 1);
+        ASSERT_EQ (editor->getSelectedAction(), change);
+
+        EXPECT_EQ (shownIn (actionRow (EditorProperty::targetName)), first);
+        EXPECT_EQ (change->targetName, first);
+        editor->testSingle (true);
+        editor->testSingle (false);
+        EXPECT_EQ (rig.sentBytes(), "C1 07");
+        EXPECT_EQ (view.changes, changes);
+
+        rig.clearSent();
+        SwEditor::deleteInstance();
+    }
 }
 
 TEST_F (PropertyRows, ATargetIsChosenByItsName)
