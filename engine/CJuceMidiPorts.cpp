@@ -2,8 +2,32 @@
 
 #include "engine/CMidiInputQueue.h"
 
+#include <alsa/asoundlib.h>
+
+const char* const CJuceMidiPorts::unavailableMessage = "MIDI ports are unavailable: the ALSA sequencer does not open";
+const char* const CJuceMidiPorts::availableMessage = "MIDI ports are available again.";
+
 namespace
 {
+void quietAlsaError (const char*, int, const char*, int, const char*, ...) {}
+
+/** Opens the sequencer as JUCE does and closes it again; alsa-lib's own printing of a failure
+    is held back meanwhile, the caller says what it means. */
+int openAlsaSequencer()
+{
+    const auto previous = snd_lib_error;
+    snd_lib_error_set_handler (quietAlsaError);
+
+    snd_seq_t* handle = nullptr;
+    const int result = snd_seq_open (&handle, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+
+    if (result == 0)
+        snd_seq_close (handle);
+
+    snd_lib_error_set_handler (previous);
+    return result < 0 ? result : 0;
+}
+
 juce::Array<CMidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>& devices)
 {
     juce::Array<CMidiPortInfo> result;
@@ -94,19 +118,69 @@ juce::MidiDeviceInfo findDevice (const juce::String& identifier)
 }
 } // namespace
 
+CJuceMidiPorts::CJuceMidiPorts (SequencerProbe probeToUse)
+    : probe (probeToUse != nullptr ? std::move (probeToUse) : SequencerProbe (openAlsaSequencer))
+{
+}
+
+bool CJuceMidiPorts::sequencerOpens()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (trusted)
+        return true;
+
+    if (const int error = probe(); error != 0)
+    {
+        if (! saidUnavailable)
+            juce::Logger::writeToLog (juce::String (unavailableMessage) + " (" + snd_strerror (error) + ").");
+
+        saidUnavailable = true;
+        return false;
+    }
+
+    if (saidUnavailable)
+        juce::Logger::writeToLog (availableMessage);
+
+    saidUnavailable = false;
+    trusted = true;
+    return true;
+}
+
+template <typename Device>
+juce::Array<CMidiPortInfo> CJuceMidiPorts::listDevices()
+{
+    if (! sequencerOpens())
+        return {};
+
+    auto devices = toPortInfos (Device::getAvailableDevices());
+
+    // No device may mean no sequencer any more: it is asked before JUCE again.
+    if (devices.isEmpty())
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        trusted = false;
+    }
+
+    return devices;
+}
+
 juce::Array<CMidiPortInfo> CJuceMidiPorts::getInputDevices()
 {
-    return toPortInfos (juce::MidiInput::getAvailableDevices());
+    return listDevices<juce::MidiInput>();
 }
 
 juce::Array<CMidiPortInfo> CJuceMidiPorts::getOutputDevices()
 {
-    return toPortInfos (juce::MidiOutput::getAvailableDevices());
+    return listDevices<juce::MidiOutput>();
 }
 
 std::unique_ptr<CMidiInputPort> CJuceMidiPorts::openInput (const juce::String& identifier,
                                                            juce::MidiInputCallback* callback)
 {
+    if (! sequencerOpens())
+        return nullptr;
+
     const auto info = findDevice<juce::MidiInput> (identifier);
     if (info.identifier.isEmpty())
         return nullptr;
@@ -119,7 +193,7 @@ std::unique_ptr<CMidiInputPort> CJuceMidiPorts::openInput (const juce::String& i
 
 std::unique_ptr<CMidiOutputPort> CJuceMidiPorts::openOutput (const juce::String& identifier)
 {
-    if (findDevice<juce::MidiOutput> (identifier).identifier.isEmpty())
+    if (! sequencerOpens() || findDevice<juce::MidiOutput> (identifier).identifier.isEmpty())
         return nullptr;
 
     if (auto output = juce::MidiOutput::openDevice (identifier))

@@ -97,6 +97,64 @@ juce::String swFileTextFromBytes (const void* data, size_t size)
     return CUtf8Text::decode (bytes, size);
 }
 
+/** Whether the start of a text read so far shows markup, as the XML check reads it: after an
+    optional byte-order mark and whitespace, a '<'. Anything else there (a 0 ends the text) is
+    refused by the check whatever follows, so the rest need not be read. The text is looked at
+    again as it grows; each byte once. */
+class SwFileTextStart
+{
+public:
+    enum class Verdict
+    {
+        undecided,
+        markup,
+        other
+    };
+
+    Verdict look (const juce::uint8* bytes, size_t size)
+    {
+        if (! encodingKnown)
+        {
+            // A byte-order mark is read as the text's decoding reads it, once it is whole.
+            static const juce::uint8 utf8Mark[] = { 0xEF, 0xBB, 0xBF };
+
+            if ((size < 3 && std::memcmp (bytes, utf8Mark, size) == 0) || (size < 2 && (bytes[0] == 0xFE || bytes[0] == 0xFF)))
+                return Verdict::undecided;
+
+            if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+            {
+                unitSize = 2;
+                bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
+                next = 2;
+            }
+            else
+            {
+                next = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
+            }
+
+            encodingKnown = true;
+        }
+
+        for (; next + unitSize <= size; next += unitSize)
+        {
+            const juce::uint32 c = unitSize == 1 ? bytes[next]
+                                   : bigEndian   ? (juce::uint32) (bytes[next] << 8 | bytes[next + 1])
+                                                 : (juce::uint32) (bytes[next] | bytes[next + 1] << 8);
+
+            if (c != ' ' && (c < 9 || c > 13))
+                return c == '<' ? Verdict::markup : Verdict::other;
+        }
+
+        return Verdict::undecided;
+    }
+
+private:
+    bool encodingKnown = false;
+    bool bigEndian = false;
+    size_t unitSize = 1;
+    size_t next = 0;
+};
+
 /** Everything of the engine that a replacing load changes, kept aside while the file is read,
     so that a failed read can put the document back exactly as it was. */
 struct SwFileEngineContent
@@ -377,14 +435,21 @@ juce::String SwDocumentFile::decodeDocumentData (const juce::MemoryBlock& data, 
 
     juce::MemoryInputStream compressed (data, false);
     juce::GZIPDecompressorInputStream inflater (compressed);
-    juce::MemoryOutputStream text;
-    text.preallocate (juce::jmin (limit, size * 16));
+    return readInflatedText (inflater, limit, juce::jmin (limit, size * 16));
+}
 
-    juce::HeapBlock<char> buffer (65536);
+juce::String SwDocumentFile::readInflatedText (juce::InputStream& inflated, size_t limit, size_t expectedSize)
+{
+    juce::MemoryOutputStream text;
+    text.preallocate (juce::jmin (limit, expectedSize));
+    SwFileTextStart start;
+    bool isMarkup = false;
+
+    juce::HeapBlock<char> buffer (inflateChunkSize);
 
     for (;;)
     {
-        const int got = inflater.read (buffer, 65536);
+        const int got = inflated.read (buffer, inflateChunkSize);
 
         if (got <= 0)
             break;
@@ -394,6 +459,18 @@ juce::String SwDocumentFile::decodeDocumentData (const juce::MemoryBlock& data, 
             return {};
 
         text.write (buffer, (size_t) got);
+
+        // A file that inflates to something else than markup is refused as soon as its start
+        // shows it: a few hundred kilobytes can inflate to hundreds of megabytes.
+        if (! isMarkup)
+        {
+            const auto verdict = start.look (static_cast<const juce::uint8*> (text.getData()), text.getDataSize());
+
+            if (verdict == SwFileTextStart::Verdict::other)
+                return {};
+
+            isMarkup = verdict == SwFileTextStart::Verdict::markup;
+        }
     }
 
     return swFileTextFromBytes (text.getData(), text.getDataSize());

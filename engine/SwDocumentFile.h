@@ -43,6 +43,12 @@ public:
         would exceed the limit. */
     static juce::String decodeDocumentData (const juce::MemoryBlock& data, size_t limit = maxTextSize);
 
+    /** The text that a stream of inflated bytes holds, as decodeDocumentData reads it: read in
+        pieces, and empty as soon as its start shows it is no markup (anything but whitespace
+        before a '<', after an optional byte-order mark), or once it would exceed the limit.
+        The expected size is the room kept for the text from the start. */
+    static juce::String readInflatedText (juce::InputStream& inflated, size_t limit, size_t expectedSize = 0);
+
     /** Parses document text; null when it is not well-formed XML or is shaped in a way that
         could exhaust or hang the parser (nesting deeper than maxNesting, more than maxNodes
         elements and attributes, more distinct element and attribute names than
@@ -55,6 +61,7 @@ public:
     static constexpr int compressionLevel = 5;
     static constexpr juce::int64 maxFileSize = 256 * 1024 * 1024;
     static constexpr size_t maxTextSize = 256 * 1024 * 1024;
+    static constexpr int inflateChunkSize = 65536;
     static constexpr int maxNesting = 100;
     static constexpr juce::int64 maxNodes = 20 * 1000 * 1000;
 

@@ -386,6 +386,115 @@ TEST_F (FileFormatTest, InflatingStopsAtTheSizeLimit)
     }
 }
 
+namespace
+{
+/** Inflated text as a stream: a start, then one byte repeated up to a length, counting what
+    the reader took. */
+class RepeatedText final : public juce::InputStream
+{
+public:
+    RepeatedText (const std::string& startText, char fillByte, juce::int64 totalLength)
+        : start (startText), fill (fillByte), length (totalLength) {}
+
+    juce::int64 getTotalLength() override { return -1; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64) override { return false; }
+
+    int read (void* destination, int maxBytes) override
+    {
+        auto* out = static_cast<char*> (destination);
+        int got = 0;
+
+        for (; got < maxBytes && position < length; ++got, ++position)
+            out[got] = position < (juce::int64) start.size() ? start[(size_t) position] : fill;
+
+        return got;
+    }
+
+    juce::int64 position = 0;
+
+private:
+    const std::string start;
+    const char fill;
+    const juce::int64 length;
+};
+} // namespace
+
+TEST_F (FileFormatTest, InflatedTextThatStartsAsNoMarkupIsRefusedAtOnce)
+{
+    // What is read of an endless text before it is refused: one piece, or a few while the start
+    // holds nothing but whitespace and a byte-order mark.
+    constexpr juce::int64 endless = 1ll << 40;
+    constexpr juce::int64 piece = SwDocumentFile::inflateChunkSize;
+    const std::string spaces ((size_t) piece + 100, ' ');
+
+    struct Case
+    {
+        const char* what;
+        std::string start;
+        juce::int64 readAtMost;
+    };
+
+    const Case cases[] = {
+        { "letters", "", piece },
+        { "whitespace, then letters", " \t\r\n\v\f", piece },
+        { "whitespace over two pieces, then letters", spaces, 2 * piece },
+        { "a byte-order mark, then letters", "\xef\xbb\xbf", piece },
+        { "a zero byte ending the text", std::string ("\0<a/>", 5), piece },
+        { "UTF-16, little-endian", std::string ("\xff\xfe \0x\0", 6), piece },
+        { "UTF-16, big-endian", std::string ("\xfe\xff\0 \0x", 6), piece },
+        { "'<' in the other half of a UTF-16 unit", std::string ("\xfe\xff<\0", 4), piece },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RepeatedText text (c.start, 'x', endless);
+        EXPECT_TRUE (SwDocumentFile::readInflatedText (text, SwDocumentFile::maxTextSize).isEmpty());
+        EXPECT_LE (text.position, c.readAtMost);
+    }
+
+    // Markup is read to its end, in every encoding the reader knows.
+    const std::string markupStarts[] = { "<", " \r\n<", "\xef\xbb\xbf<", std::string ("\xff\xfe\n\0<\0", 6),
+                                         std::string ("\xfe\xff\0<", 4), spaces + "<" };
+
+    for (const auto& start : markupStarts)
+    {
+        RepeatedText text (start, 'a', 3 * piece + 7);
+        EXPECT_FALSE (SwDocumentFile::readInflatedText (text, SwDocumentFile::maxTextSize).isEmpty());
+        EXPECT_EQ (3 * piece + 7, text.position);
+    }
+}
+
+TEST_F (FileFormatTest, ACompressedFileOfNoMarkupIsRefusedWithoutInflatingItWhole)
+{
+    // A few hundred kilobytes that inflate to 244 MB of letters.
+    ScratchFolder scratch;
+    const auto file = scratch.file ("bomb.slw");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::GZIPCompressorOutputStream zlib (out, 9);
+        juce::HeapBlock<char> letters (1 << 20);
+        std::memset (letters.get(), 'x', 1 << 20);
+        for (int i = 0; i < 244; ++i)
+            zlib.write (letters.get(), 1 << 20);
+    }
+    ASSERT_LT (file.getSize(), 300 * 1024);
+
+    buildSmallDocument();
+    const auto before = engineContent (engine());
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto result = SwDocumentFile::load (file, false);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_EQ (juce::String ("This is not a valid Solewise document."), result.getErrorMessage());
+    EXPECT_EQ (before, engineContent (engine()));
+    EXPECT_LT (elapsed, 2000.0) << "inflating it whole takes seconds";
+}
+
 TEST_F (FileFormatTest, WellFormedVariationsOfTheTextAreAccepted)
 {
     // Names outside ASCII are no names of the format: such elements and attributes are skipped.

@@ -178,24 +178,48 @@ TEST_F (LoadProblemsTest, ADocumentWithTooManyDistinctNamesIsRefusedBeforeParsin
 
 TEST_F (LoadProblemsTest, ALoadsWaitsPassTwoSecondsInAllWhilePlayedWaitsKeepTheirLength)
 {
-    // Footswitch 1 rests in state 0, so a load presses and releases state 1: ten long waits.
-    juce::String waits;
-    for (int i = 0; i < 10; ++i)
-        waits << action ("wait", "stage=\"1\" delay=\"9999\"");
-    const auto file = document (patch ("P", item (1, state() + state (waits + action ("pc", "target=\"t\" stage=\"1\" program=\"5\"")))));
+    // Footswitch 1 rests in state 0, so a load presses and releases state 1 and performs its
+    // waits; the rest of the load's waits are skipped once two seconds have passed.
+    const auto footswitchWith = [] (std::initializer_list<int> delays) {
+        juce::String waits;
+        for (const int delay : delays)
+            waits << action ("wait", "stage=\"1\" delay=\"" + juce::String (delay) + "\"");
+        return item (1, state() + state (waits + action ("pc", "target=\"t\" stage=\"1\" program=\"5\"")));
+    };
 
+    struct Case
     {
+        const char* name;
+        juce::String file;
+        std::vector<int> waited;
+    };
+
+    const auto file = document (patch ("P", footswitchWith ({ 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999 })));
+
+    // The last one stays loaded for what follows.
+    const Case cases[] = {
+        { "short waits up to the two seconds", document (patch ("P", footswitchWith ({ 700, 700, 700, 700, 700 }))),
+          { 700, 700, 600 } },
+        { "waits of two patches share the two seconds",
+          document (patch ("P", footswitchWith ({ 1500 })) + patch ("Q", footswitchWith ({ 1500, 100 }))), { 1500, 500 } },
+        { "ten long waits", file, { 2000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rig.clearSent();
         RecordedWaits recorded;
-        ASSERT_TRUE (loadText (file).wasOk());
-        EXPECT_EQ (std::vector<int> { SwEngine::maxLoadWaitMs }, recorded.delays);
-        EXPECT_EQ (juce::String ("C0 05"), rig.sentBytes()) << "the actions after the waits are performed";
+        ASSERT_TRUE (loadText (c.file).wasOk());
+        EXPECT_EQ (c.waited, recorded.delays);
+        EXPECT_TRUE (rig.sentBytes().startsWith ("C0 05")) << "the actions after the waits are performed";
     }
 
     {
         // Each load has its allowance, and so does a merge.
         RecordedWaits recorded;
         ASSERT_TRUE (loadText (file, true).wasOk());
-        EXPECT_EQ (std::vector<int> { SwEngine::maxLoadWaitMs }, recorded.delays);
+        EXPECT_EQ (std::vector<int> { 2000 }, recorded.delays);
     }
 
     {
