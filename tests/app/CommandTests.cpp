@@ -106,23 +106,30 @@ TEST_F (Commands, TableOfNamesKeysAndOrder)
 
 TEST_F (Commands, EnablingFollowsTheMenuLockTheDocumentAndTheWindow)
 {
-    // Save needs changes; everything else is there.
-    EXPECT_EQ (activeIds(), "1 2 3 4 4097 10 11 12 14 15 18 19 16 17");
+    // Save needs changes; everything else is there but the online help: the program has no
+    // web pages.
+    EXPECT_EQ (activeIds(), "1 2 4 4097 10 11 12 14 15 18 19 16 17");
 
     app->documentChanged();
-    EXPECT_EQ (activeIds(), "1 2 3 4 4097 10 11 12 13 14 15 18 19 16 17");
+    EXPECT_EQ (activeIds(), "1 2 4 4097 10 11 12 13 14 15 18 19 16 17");
 
     {
         // Under a dialog only what cannot touch the document stays.
         CStMenuLock dialog;
-        EXPECT_EQ (activeIds(), "1 2 3 4097");
+        EXPECT_EQ (activeIds(), "1 2 4097");
 
         CStMenuLock messageBox;
+        EXPECT_EQ (activeIds(), "1 2 4097");
+    }
+    EXPECT_EQ (activeIds(), "1 2 4 4097 10 11 12 13 14 15 18 19 16 17");
+
+    // An application with a help page has the command, under a dialog too.
+    app->onlineHelpAddress = "file:///usr/share/doc/help.html";
+    EXPECT_TRUE (isActive (CApplication::onlineHelpCommand));
+    {
+        CStMenuLock dialog;
         EXPECT_EQ (activeIds(), "1 2 3 4097");
     }
-    EXPECT_EQ (activeIds(), "1 2 3 4 4097 10 11 12 13 14 15 18 19 16 17");
-
-    // Without an address there is no online help.
     app->onlineHelpAddress = {};
     EXPECT_FALSE (isActive (CApplication::onlineHelpCommand));
 
