@@ -1,6 +1,8 @@
 #include "app/AppTestSupport.h"
 
 #include <csignal>
+#include <regex>
+#include <string>
 
 // The command table, the menus and quitting.
 
@@ -180,6 +182,31 @@ TEST_F (Commands, MenusHoldTheirCommandsAndTheRecentFiles)
     recent = findRecent (fileMenu);
     ASSERT_NE (recent, nullptr);
     EXPECT_FALSE (recent->isEnabled);
+}
+
+TEST_F (Commands, EveryMenuPathTheReadmeGivesLeadsToItsItem)
+{
+    const auto readme = juce::File (SOLEWISE_README_PATH).loadFileAsString().toStdString();
+    ASSERT_FALSE (readme.empty());
+
+    // "Edit > Editor...": a menu of the bar, then an item's text as the menu shows it.
+    const std::regex path (R"(\b([A-Z][a-z]+) > ([A-Z][A-Za-z ]*[a-z](\.\.\.)?))");
+    int paths = 0;
+    for (std::sregex_iterator it (readme.begin(), readme.end(), path), end; it != end; ++it, ++paths)
+    {
+        const juce::String menuName ((*it)[1].str()), itemText ((*it)[2].str());
+        SCOPED_TRACE ((menuName + " > " + itemText).toStdString());
+
+        const int index = app->getMenuBarNames().indexOf (menuName);
+        ASSERT_GE (index, 0) << "no such menu";
+
+        bool found = false;
+        const auto menu = app->getMenuForIndex (index, menuName);
+        for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+            found = found || item.getItem().text == itemText;
+        EXPECT_TRUE (found) << "no such item in the menu";
+    }
+    EXPECT_GE (paths, 2); // the editor's and the preferences'
 }
 
 TEST_F (Commands, QuitIsIgnoredWhileADialogIsOpen)
