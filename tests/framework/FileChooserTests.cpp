@@ -175,6 +175,7 @@ protected:
         const auto named = folder.getChildFile (typed);
 
         juce::String reached = "the box";
+        bool highlightSeen = false;
         ModalDriver driver;
         driver.when ([&]
                      {
@@ -184,17 +185,22 @@ protected:
                          auto* list = listOf (*browserOf (*shownBox()));
                          return rowOf (*list, "one") >= 0 && (rowToHighlight.isEmpty() || rowOf (*list, rowToHighlight) >= 0);
                      },
-                     [&]
-                     {
-                         reached = "the list";
-                         if (rowToHighlight.isNotEmpty())
-                             clickRow (*shownBox(), highlighted.getFileName());
-                     })
-            // The list highlights a file, and the field holds its name, before the user types another.
+                     [&] { reached = "the list"; })
+            // The list highlights a file, and the field holds its name, before the user types
+            // another. The user clicks the case's row, or the start file when the list highlighted
+            // it and lost the highlight (it reads the folder again when the program comes to the
+            // front).
             .when ([&]
                    {
                        auto* browser = browserOf (*shownBox());
-                       return browser->getHighlightedFile() == highlighted && browser->getSelectedFile (0) == highlighted;
+                       if (browser->getHighlightedFile() != highlighted)
+                       {
+                           if ((rowToHighlight.isNotEmpty() || highlightSeen) && rowOf (*listOf (*browser), highlighted.getFileName()) >= 0)
+                               clickRow (*shownBox(), highlighted.getFileName());
+                           return false;
+                       }
+                       highlightSeen = true;
+                       return browser->getSelectedFile (0) == highlighted;
                    },
                    [&]
                    {
