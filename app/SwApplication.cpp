@@ -30,10 +30,6 @@ const char* const SwApplication::midiInTag = "midi_in";
 const char* const SwApplication::mainWindowTag = "main_window";
 const char* const SwApplication::stateAttribute = "state";
 
-static const char* const appStorePrefix = "https://example.org/solewise/store/";
-static const char* const appStorePath = "/solewise";
-static const char* const appHomePage = "https://example.org/solewise/";
-
 static const char* const appFileMenu = "File";
 static const char* const appEditMenu = "Edit";
 static const char* const appWindowMenu = "Window";
@@ -109,8 +105,10 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
 
     menuBarNames = { appFileMenu, appEditMenu, appWindowMenu, appHelpMenu };
 
-    storePageAddress = appStorePrefix + juce::SystemStats::getUserLanguage() + appStorePath;
-    onlineHelpAddress = appHomePage;
+    // The program has no web pages: with no store or help address, the About box shows no
+    // links and Online help stays off.
+    storePageAddress = {};
+    onlineHelpAddress = {};
 
     helpTexts = std::make_unique<juce::StringArray> (juce::StringArray { appNavigationHelp, appReferenceBankHelp });
     SwPrefsHelp::setHelpTexts (helpTexts.get());

@@ -1,5 +1,6 @@
 #include "framework/CUserQuestions.h"
 
+#include "framework/CFileBrowser.h"
 #include "framework/CSimpleDialog.h"
 #include "framework/CStMenuLock.h"
 
@@ -73,27 +74,28 @@ public:
         }
     }
 
-    // JUCE's own choosers: they need no helper program on the desktop.
+    // JUCE's own chooser box: it needs no helper program on the desktop.
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
     {
         CStMenuLock lock;
-        juce::FileChooser chooser (title, start, patterns, false);
-        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+        return CFileBrowser::choose (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                     title, start, patterns);
     }
 
     juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns,
                                  bool warnAboutOverwriting) override
     {
         CStMenuLock lock;
-        juce::FileChooser chooser (title, start, patterns, false);
-        return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
+        return CFileBrowser::choose (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                         | (warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0),
+                                     title, start, patterns);
     }
 
     juce::File chooseFolder (const juce::String& title, const juce::File& start) override
     {
         CStMenuLock lock;
-        juce::FileChooser chooser (title, start, {}, false);
-        return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+        return CFileBrowser::choose (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                     title, start, {});
     }
 
 private:

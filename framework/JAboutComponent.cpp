@@ -42,7 +42,8 @@ void setReadOnlyText (juce::TextEditor& editor, const juce::String& text, juce::
 }
 
 /** A link is made anew with its address rather than given one: JUCE's assignment of an
-    address copies an empty block of post data through a null pointer. */
+    address copies an empty block of post data through a null pointer. A link without an
+    address has no page to open, and is not shown. */
 void setLink (juce::Component& parent, std::unique_ptr<juce::HyperlinkButton>& link, const juce::String& text,
               const juce::URL& address)
 {
@@ -52,7 +53,8 @@ void setLink (juce::Component& parent, std::unique_ptr<juce::HyperlinkButton>& l
     link = std::make_unique<juce::HyperlinkButton> (text, address);
     link->setFont (aboutFont (JAboutComponent::linkFontHeight), false, juce::Justification::right);
     link->setBounds (bounds);
-    parent.addAndMakeVisible (*link, index);
+    parent.addChildComponent (*link, index);
+    link->setVisible (! address.isEmpty());
 }
 } // namespace
 

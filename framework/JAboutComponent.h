@@ -5,8 +5,8 @@
 #include <memory>
 
 /** The content of the About box: the application's image, name and version, a description, a
-    request to rate the application, a notice line and two links. It is laid out at a fixed
-    size; the application gives it its contents. */
+    request to rate the application, a notice line and two links, each shown only when it has an
+    address. It is laid out at a fixed size; the application gives it its contents. */
 class JAboutComponent : public juce::Component
 {
 public:

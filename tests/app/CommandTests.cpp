@@ -1,6 +1,8 @@
 #include "app/AppTestSupport.h"
 
 #include <csignal>
+#include <regex>
+#include <string>
 
 // The command table, the menus and quitting.
 
@@ -106,23 +108,30 @@ TEST_F (Commands, TableOfNamesKeysAndOrder)
 
 TEST_F (Commands, EnablingFollowsTheMenuLockTheDocumentAndTheWindow)
 {
-    // Save needs changes; everything else is there.
-    EXPECT_EQ (activeIds(), "1 2 3 4 4097 10 11 12 14 15 18 19 16 17");
+    // Save needs changes; everything else is there but the online help: the program has no
+    // web pages.
+    EXPECT_EQ (activeIds(), "1 2 4 4097 10 11 12 14 15 18 19 16 17");
 
     app->documentChanged();
-    EXPECT_EQ (activeIds(), "1 2 3 4 4097 10 11 12 13 14 15 18 19 16 17");
+    EXPECT_EQ (activeIds(), "1 2 4 4097 10 11 12 13 14 15 18 19 16 17");
 
     {
         // Under a dialog only what cannot touch the document stays.
         CStMenuLock dialog;
-        EXPECT_EQ (activeIds(), "1 2 3 4097");
+        EXPECT_EQ (activeIds(), "1 2 4097");
 
         CStMenuLock messageBox;
+        EXPECT_EQ (activeIds(), "1 2 4097");
+    }
+    EXPECT_EQ (activeIds(), "1 2 4 4097 10 11 12 13 14 15 18 19 16 17");
+
+    // An application with a help page has the command, under a dialog too.
+    app->onlineHelpAddress = "file:///usr/share/doc/help.html";
+    EXPECT_TRUE (isActive (CApplication::onlineHelpCommand));
+    {
+        CStMenuLock dialog;
         EXPECT_EQ (activeIds(), "1 2 3 4097");
     }
-    EXPECT_EQ (activeIds(), "1 2 3 4 4097 10 11 12 13 14 15 18 19 16 17");
-
-    // Without an address there is no online help.
     app->onlineHelpAddress = {};
     EXPECT_FALSE (isActive (CApplication::onlineHelpCommand));
 
@@ -173,6 +182,31 @@ TEST_F (Commands, MenusHoldTheirCommandsAndTheRecentFiles)
     recent = findRecent (fileMenu);
     ASSERT_NE (recent, nullptr);
     EXPECT_FALSE (recent->isEnabled);
+}
+
+TEST_F (Commands, EveryMenuPathTheReadmeGivesLeadsToItsItem)
+{
+    const auto readme = juce::File (SOLEWISE_README_PATH).loadFileAsString().toStdString();
+    ASSERT_FALSE (readme.empty());
+
+    // "Edit > Editor...": a menu of the bar, then an item's text as the menu shows it.
+    const std::regex path (R"(\b([A-Z][a-z]+) > ([A-Z][A-Za-z ]*[a-z](\.\.\.)?))");
+    int paths = 0;
+    for (std::sregex_iterator it (readme.begin(), readme.end(), path), end; it != end; ++it, ++paths)
+    {
+        const juce::String menuName ((*it)[1].str()), itemText ((*it)[2].str());
+        SCOPED_TRACE ((menuName + " > " + itemText).toStdString());
+
+        const int index = app->getMenuBarNames().indexOf (menuName);
+        ASSERT_GE (index, 0) << "no such menu";
+
+        bool found = false;
+        const auto menu = app->getMenuForIndex (index, menuName);
+        for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+            found = found || item.getItem().text == itemText;
+        EXPECT_TRUE (found) << "no such item in the menu";
+    }
+    EXPECT_GE (paths, 2); // the editor's and the preferences'
 }
 
 TEST_F (Commands, QuitIsIgnoredWhileADialogIsOpen)

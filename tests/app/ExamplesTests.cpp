@@ -103,7 +103,7 @@ TEST_F (BuiltIn, ExtractExamplesWritesTheThreeDocumentsWhichOpenAndShowWhatThePr
     EXPECT_EQ (all, shown);
 }
 
-TEST_F (BuiltIn, TheAboutBoxShowsTheApplicationImageNameVersionAndAddresses)
+TEST_F (BuiltIn, TheAboutBoxShowsTheApplicationImageNameAndVersionAndNoLink)
 {
     JAboutComponent about;
     app->fillAboutComponent (about);
@@ -122,9 +122,13 @@ TEST_F (BuiltIn, TheAboutBoxShowsTheApplicationImageNameVersionAndAddresses)
     EXPECT_FALSE (about.getRatingText().getText().contains ("Mac"));
     EXPECT_FALSE (about.getStoreLink().getButtonText().contains ("Mac"));
     EXPECT_EQ (about.getHomeLink().getButtonText(), "Go to Solewise home page");
-    EXPECT_EQ (about.getStoreLink().getURL().toString (false), app->storePageAddress);
-    EXPECT_EQ (about.getHomeLink().getURL().toString (false), app->onlineHelpAddress);
-    EXPECT_TRUE (app->storePageAddress.contains (juce::SystemStats::getUserLanguage()));
+
+    // The program has no web pages: no link shows, and none would open a page.
+    for (auto* link : { &about.getStoreLink(), &about.getHomeLink() })
+    {
+        EXPECT_FALSE (link->isVisible()) << link->getButtonText();
+        EXPECT_TRUE (link->getURL().isEmpty()) << link->getButtonText();
+    }
 }
 
 TEST_F (BuiltIn, TheAboutCommandShowsTheBoxInADialogUntilItIsClosed)

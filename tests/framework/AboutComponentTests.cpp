@@ -95,3 +95,40 @@ TEST (AboutComponent, TheTextsAreDrawnInAFaceThatHoldsItsGlyphsAndEveryBoxShowsI
     }
     EXPECT_LE (about.getStoreLink().getBottom(), about.getHomeLink().getY());
 }
+
+TEST (AboutComponent, ALinkShowsOnlyWithAPageToOpenAndTheOtherKeepsItsPlace)
+{
+    const struct
+    {
+        const char* store;
+        const char* home;
+    } cases[] = { { "https://example.org/store", "https://example.org/home" },
+                  { "https://example.org/store", "" },
+                  { "", "https://example.org/home" },
+                  { "", "" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.store) + " | " + c.home);
+        JAboutComponent about;
+        about.setContents (makeImage(), "Solewise", "2.0.1", "What it does", "Rate it", "(c) us",
+                           "Go to the store", juce::URL (c.store), "Go home", juce::URL (c.home));
+
+        EXPECT_EQ (about.getStoreLink().isVisible(), *c.store != 0);
+        EXPECT_EQ (about.getHomeLink().isVisible(), *c.home != 0);
+        EXPECT_EQ (about.getStoreLink().getBounds(), juce::Rectangle<int> (220, 155, 286, 15));
+        EXPECT_EQ (about.getHomeLink().getBounds(), juce::Rectangle<int> (220, 173, 286, 15));
+        EXPECT_TRUE (about.getNoticeLabel().isVisible());
+
+        // What shows is what is drawn: no link's text in the band where no link shows.
+        const auto picture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
+        for (auto* link : { &about.getStoreLink(), &about.getHomeLink() })
+        {
+            bool inked = false;
+            for (int y = link->getY(); y < link->getBottom() && ! inked; ++y)
+                for (int x = link->getX(); x < link->getRight() && ! inked; ++x)
+                    inked = picture.getPixelAt (x, y) != juce::Colour (JAboutComponent::bandColour);
+            EXPECT_EQ (inked, link->isVisible()) << link->getButtonText();
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#include "framework/CFileBrowser.h"
+
+CFileBrowser::CFileBrowser (int flags, const juce::File& initialFileOrFolder, const juce::FileFilter* filter,
+                            juce::FilePreviewComponent* preview)
+    : juce::FileBrowserComponent (flags, initialFileOrFolder, filter, preview),
+      // The list may have highlighted the initial file already, which the field names.
+      highlightNamed (getHighlightedFiles())
+{
+}
+
+juce::File CFileBrowser::choose (int flags, const juce::String& title, const juce::File& start,
+                                 const juce::String& patterns)
+{
+    // As juce::FileChooser builds its own box when it uses no helper program of the desktop.
+    const bool selectsFiles = (flags & canSelectFiles) != 0;
+    const bool selectsFolders = (flags & canSelectDirectories) != 0;
+    const juce::WildcardFileFilter filter (selectsFiles ? (patterns.containsNonWhitespaceChars() ? patterns : "*") : "",
+                                           selectsFolders ? "*" : "", {});
+
+    const juce::WeakReference<juce::Component> focused (juce::Component::getCurrentlyFocusedComponent());
+    juce::File chosen;
+    {
+        CFileBrowser browser (flags, start, &filter, nullptr);
+        juce::FileChooserDialogBox box (title, {}, browser, (flags & warnAboutOverwriting) != 0,
+                                        browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
+        if (box.show() && browser.getNumSelectedFiles() > 0)
+            chosen = browser.getSelectedFile (0);
+    }
+
+    if (focused != nullptr && focused->isShowing() && ! focused->isCurrentlyBlockedByAnotherModalComponent())
+        focused->grabKeyboardFocus();
+
+    return chosen;
+}
+
+juce::Array<juce::File> CFileBrowser::getHighlightedFiles() const
+{
+    juce::Array<juce::File> files;
+    if (auto* list = getDisplayComponent())
+        for (int i = 0; i < list->getNumSelectedFiles(); ++i)
+            files.add (list->getSelectedFile (i));
+    return files;
+}
+
+void CFileBrowser::selectionChanged()
+{
+    // JUCE calls this when the list's highlight changes, and also when the name field loses
+    // the focus: then the highlight is the one already named, and the field keeps what the
+    // user typed.
+    const auto highlighted = getHighlightedFiles();
+    if (highlighted == highlightNamed)
+        return;
+
+    highlightNamed = highlighted;
+    juce::FileBrowserComponent::selectionChanged();
+}
+
+void CFileBrowser::fileClicked (const juce::File& file, const juce::MouseEvent& e)
+{
+    // A click on the file already highlighted changes no highlight, but names that file all the same.
+    highlightNamed = getHighlightedFiles();
+    juce::FileBrowserComponent::selectionChanged();
+    juce::FileBrowserComponent::fileClicked (file, e);
+}
+
+void CFileBrowser::fileDoubleClicked (const juce::File& file)
+{
+    // Return in the name field comes here with the file named there; a double click or Return
+    // in the list with the list's file, which is then the one chosen, whatever the field says.
+    if (! file.isDirectory() && file != getSelectedFile (0))
+        setFileName (file.getRelativePathFrom (getRoot()));
+
+    juce::FileBrowserComponent::fileDoubleClicked (file);
+}
