@@ -39,7 +39,7 @@ static const char* const appStartFailed = "Unable to start application.";
 static const char* const appStartFailedDetail = "Not enough memory.";
 
 static const char* const appDescription = "A tool to extend the Behringer FCB1010 MIDI foot controller capabilities";
-static const char* const appRating = "If you like this application, please take the time to rate it and write a review on its download page!";
+static const char* const appRating = "If you like this application, please take the time to rate it and write a review where you downloaded it!";
 static const char* const appNotice = "\xc2\xa9 2024 The Solewise developers";
 static const char* const appGoTo = "Go to ";
 static const char* const appStoreLinkEnd = " download page";
