@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/CX11QueueWatch.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The main window: it mirrors the pedalboard (its content is a JContentComponent), shows
@@ -41,6 +43,10 @@ protected:
 
 private:
     static juce::String getApplicationName();
+
+    // The main window lives as long as the program: its vertical blanks see to it that the
+    // pictures left by boxes, menus and other windows of the program are painted over.
+    CX11QueueWatch queueWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwWindow)
 };

@@ -1,7 +1,10 @@
 #include "support/X11TestSupport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+
+#include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -131,4 +134,258 @@ bool isX11WindowShowing (long processId, const char* title)
     const bool found = pidAtom != None && findWindow (display, DefaultRootWindow (display), pidAtom, processId, title, 0);
     XCloseDisplay (display);
     return found;
+}
+
+namespace
+{
+/** A connection of the test's own for one request; closed when it goes. */
+struct Connection
+{
+    Connection() : display (XOpenDisplay (nullptr)) {}
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* const display;
+};
+} // namespace
+
+void sendX11CloseRequest (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    const auto window = (Window) (uintptr_t) nativeWindowHandle;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (connection.display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (connection.display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (connection.display, window, False, NoEventMask, &event);
+    XSync (connection.display, False);
+}
+
+unsigned long getX11TopLevelWindow (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return 0;
+
+    // Up the tree to the child of the root window.
+    auto window = (Window) (uintptr_t) nativeWindowHandle;
+
+    for (;;)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (connection.display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == root || parent == 0)
+            return window;
+
+        window = parent;
+    }
+}
+
+juce::Rectangle<int> getX11WindowArea (unsigned long window)
+{
+    Connection connection;
+    XWindowAttributes attributes {};
+
+    if (connection.display == nullptr || window == 0
+        || XGetWindowAttributes (connection.display, (Window) window, &attributes) == 0)
+        return {};
+
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates (connection.display, (Window) window, attributes.root, -attributes.border_width,
+                           -attributes.border_width, &x, &y, &child);
+    return { x, y, attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width };
+}
+
+namespace
+{
+/** The process that made the window or, for a window manager's frame, its client. */
+long findProcessId (Display* display, Window window, Atom pidAtom, int depth)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+        && data != nullptr)
+    {
+        const long pid = format == 32 && count == 1 ? (long) *reinterpret_cast<unsigned long*> (data) : 0;
+        XFree (data);
+
+        if (pid != 0)
+            return pid;
+    }
+
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    long pid = 0;
+
+    if (depth < 3 && XQueryTree (display, window, &root, &parent, &children, &childCount) != 0)
+        for (unsigned int i = 0; i < childCount && pid == 0; ++i)
+            pid = findProcessId (display, children[i], pidAtom, depth + 1);
+
+    if (children != nullptr)
+        XFree (children);
+
+    return pid;
+}
+} // namespace
+
+bool isX11AreaCoveredByOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId)
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return false;
+
+    auto* display = connection.display;
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return false;
+
+    // The children of the root window come from the bottom of the stack to its top.
+    bool above = false, covered = false;
+
+    for (unsigned int i = 0; i < count && ! covered; ++i)
+    {
+        if (children[i] == (Window) topLevel)
+        {
+            above = true;
+            continue;
+        }
+
+        XWindowAttributes attributes {};
+
+        if (! above || XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable
+            || attributes.c_class == InputOnly
+            || ! area.intersects (juce::Rectangle<int> (attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                                          attributes.height + 2 * attributes.border_width)))
+            continue;
+
+        covered = findProcessId (display, children[i], pidAtom, 0) != processId;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return covered;
+}
+
+bool isX11WindowViewable (unsigned long window)
+{
+    Connection connection;
+    XWindowAttributes attributes {};
+    return connection.display != nullptr && window != 0
+        && XGetWindowAttributes (connection.display, (Window) window, &attributes) != 0
+        && attributes.map_state == IsViewable;
+}
+
+juce::Image captureX11Screen (juce::Rectangle<int> area)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || area.isEmpty())
+        return {};
+
+    auto* picture = XGetImage (connection.display, DefaultRootWindow (connection.display), area.getX(), area.getY(),
+                               (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (picture == nullptr)
+        return {};
+
+    // The channels as the server's visual lays them out in a pixel.
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return (juce::uint8) 0;
+
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+
+        return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
+    };
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (picture, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, picture->red_mask), channel (pixel, picture->green_mask),
+                                                  channel (pixel, picture->blue_mask)));
+        }
+    }
+
+    XDestroyImage (picture);
+    return image;
+}
+
+bool waitForX11WindowManager()
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return false;
+
+    // A window manager sets the frame extents of a window that asks for them; an unmapped
+    // window of the test's own asks, and hears when they are set.
+    auto* display = connection.display;
+    const auto root = DefaultRootWindow (display);
+    const auto window = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+    const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+    XSelectInput (display, window, PropertyChangeMask);
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush (display);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    bool answered = false;
+
+    while (! answered && std::chrono::steady_clock::now() < deadline)
+    {
+        XEvent event;
+
+        if (XCheckTypedWindowEvent (display, window, PropertyNotify, &event))
+        {
+            answered = event.xproperty.atom == extents && event.xproperty.state == PropertyNewValue;
+            continue;
+        }
+
+        pollfd fd { ConnectionNumber (display), POLLIN, 0 };
+        ::poll (&fd, 1, 50);
+    }
+
+    XDestroyWindow (display, window);
+    return answered;
 }
