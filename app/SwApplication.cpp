@@ -121,8 +121,11 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
     {
         const auto states = readWindowStates (snapshot);
 
-        // A place from the file may lie anywhere: the window comes up on a display.
-        mainWindow->restoreWindowStateFromString (CWindowPlacement::fitToDisplays (states.mainWindow));
+        // A place from the file may lie anywhere, at any size: the window comes up on a
+        // display at the size it really has.
+        auto& window = *mainWindow;
+        mainWindow->restoreWindowStateFromString (CWindowPlacement::fitToDisplays (
+            states.mainWindow, [&window] (juce::Rectangle<int> bounds) { return window.limitClient (bounds); }));
 
         if (auto* editor = SwEditor::getInstance (true))
         {

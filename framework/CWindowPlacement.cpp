@@ -113,12 +113,15 @@ juce::Array<juce::Rectangle<int>> CWindowPlacement::getDisplayAreas()
     return areas;
 }
 
-juce::String CWindowPlacement::fitToDisplays (const juce::String& state)
+juce::String CWindowPlacement::fitToDisplays (const juce::String& state, const SizeLimit& limit)
 {
     auto placement = read (state);
 
     if (! placement)
         return {};
+
+    if (limit)
+        placement->bounds = limit (placement->bounds);
 
     placement->bounds = fitIntoAreas (placement->bounds, placement->frame.value_or (juce::BorderSize<int>()), getDisplayAreas());
     return write (*placement);

@@ -4,6 +4,7 @@
 #include "framework/CWindowPlacement.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/FifoReleaser.h"
+#include "support/X11TestSupport.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -236,16 +237,47 @@ TEST_F (PreferencesFile, OneByteThatIsNoUtf8LeavesTheOtherNamesAsTheyAre)
 
 TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
 {
-    for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320" })
+    ignoreX11Errors();
+
+    // Far off the screen, larger than it, and smaller than the window can be (which the
+    // window makes larger before it is placed).
+    for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320", "5000 -3000 10 280 frame 20 1 5 1",
+                         "-5000 3000 10 10", "1270 1014 20 20 frame 20 1 5 1" })
     {
         startWith (juce::String ("<preferences><main_window state=\"") + state + "\"/></preferences>");
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        // Where the frame goes, once the window manager has put one around it, is the window
-        // manager's business: the window fits the display and starts on it.
-        const auto bounds = app->getMainWindow()->getBounds();
-        EXPECT_TRUE (area.contains (bounds.getPosition())) << state << " -> " << bounds.toString();
-        EXPECT_LE (bounds.getWidth(), area.getWidth()) << state << " -> " << bounds.toString();
-        EXPECT_LE (bounds.getHeight(), area.getHeight()) << state << " -> " << bounds.toString();
+        auto& window = *app->getMainWindow();
+
+        // What the window asks the window manager for: its frame's top left corner where its
+        // frame of the last run, when the state has it, would be, and the whole window, at
+        // the size it really has, on the display.
+        const auto frameOfTheState = CWindowPlacement::read (state)->frame.value_or (juce::BorderSize<int>());
+        const juce::Rectangle<int> asked (window.getX(), window.getY(), window.getWidth() + frameOfTheState.getLeftAndRight(),
+                                          window.getHeight() + frameOfTheState.getTopAndBottom());
+        EXPECT_TRUE (area.contains (asked)) << state << " -> " << asked.toString();
+        EXPECT_GE (window.getWidth(), SwWindow::minimumWidth) << state;
+        EXPECT_GE (window.getHeight(), SwWindow::minimumHeight) << state;
+
+        // Where the window manager has put the window, its frame included, once it has.
+        ASSERT_TRUE (waitForX11WindowManager());
+        auto* peer = window.getPeer();
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE (getX11WindowPosition (peer->getNativeHandle(), x, y));
+        ASSERT_TRUE (getX11WindowSize (peer->getNativeHandle(), width, height));
+        const juce::Rectangle<int> shown (x, y, width, height);
+
+        // With the frame of the last run in the state, the window and its frame lie on the
+        // display; without it, the frame is the window manager's business.
+        if (CWindowPlacement::read (state)->frame)
+            EXPECT_TRUE (area.contains (peer->getFrameSizeIfPresent()->addedTo (shown))) << state << " -> " << shown.toString();
+        else
+            EXPECT_TRUE (area.contains (shown.getPosition()) && shown.getWidth() <= area.getWidth()
+                         && shown.getHeight() <= area.getHeight())
+                << state << " -> " << shown.toString();
+
+        EXPECT_GE (shown.getWidth(), SwWindow::minimumWidth) << state << " -> " << shown.toString();
+        EXPECT_GE (shown.getHeight(), SwWindow::minimumHeight) << state << " -> " << shown.toString();
 
         // And what the next start finds fits too.
         stop();

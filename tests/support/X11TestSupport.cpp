@@ -200,6 +200,43 @@ unsigned long getX11TopLevelWindow (void* nativeWindowHandle)
     }
 }
 
+bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height)
+{
+    Connection connection;
+    XSizeHints hints {};
+    long supplied = 0;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr
+        || XGetWMNormalHints (connection.display, (Window) (uintptr_t) nativeWindowHandle, &hints, &supplied) == 0
+        || (hints.flags & PMinSize) == 0)
+        return false;
+
+    width = hints.min_width;
+    height = hints.min_height;
+    return true;
+}
+
+void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    // _NET_MOVERESIZE_WINDOW: the size only (bits 10 and 11), from a pager (source 2).
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
+    request.xclient.message_type = XInternAtom (connection.display, "_NET_MOVERESIZE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = (1L << 10) | (1L << 11) | (2L << 12);
+    request.xclient.data.l[3] = width;
+    request.xclient.data.l[4] = height;
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
+}
+
 juce::Rectangle<int> getX11WindowArea (unsigned long window)
 {
     Connection connection;

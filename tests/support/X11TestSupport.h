@@ -28,6 +28,14 @@ void sendX11CloseRequest (void* nativeWindowHandle);
     it, or the window itself when it has none. 0 when the server cannot tell. */
 unsigned long getX11TopLevelWindow (void* nativeWindowHandle);
 
+/** The smallest client size a window asks the window manager for (its size hints). False when
+    it asks for none. */
+bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height);
+
+/** Asks the window manager to give a window's client area this size, as a pager or the user
+    dragging a border does (the window manager applies the window's size hints). */
+void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height);
+
 /** Where a window (a top-level one, its frame included) is on the screen, in root window
     coordinates; empty when the server cannot tell. */
 juce::Rectangle<int> getX11WindowArea (unsigned long window);

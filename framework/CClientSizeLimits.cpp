@@ -1,0 +1,60 @@
+// JUCE shows its X11 layer (here, telling the window manager a window's size limits) only to
+// files that ask for the X headers before its own: this file is built without the
+// precompiled headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "framework/CClientSizeLimits.h"
+
+CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, int minHeight, int maxWidth, int maxHeight)
+    : window (w),
+      minimumWidth (minWidth),
+      minimumHeight (minHeight),
+      maximumWidth (maxWidth),
+      maximumHeight (maxHeight),
+      vBlank (&w, [this] { followFrame(); })
+{
+    setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    window.setConstrainer (this);
+    followFrame();
+}
+
+CClientSizeLimits::~CClientSizeLimits()
+{
+    if (window.getConstrainer() == this)
+        window.setConstrainer (nullptr);
+}
+
+juce::Rectangle<int> CClientSizeLimits::limitClient (juce::Rectangle<int> bounds) const
+{
+    return bounds.withSize (juce::jlimit (minimumWidth, maximumWidth, bounds.getWidth()),
+                            juce::jlimit (minimumHeight, maximumHeight, bounds.getHeight()));
+}
+
+void CClientSizeLimits::followFrame()
+{
+    auto* peer = window.getPeer();
+    juce::BorderSize<int> now;
+
+    if (peer != nullptr)
+        if (const auto known = peer->getFrameSizeIfPresent())
+            now = *known;
+
+    if (now == frame)
+        return;
+
+    frame = now;
+    setSizeLimits (minimumWidth + frame.getLeftAndRight(), minimumHeight + frame.getTopAndBottom(),
+                   maximumWidth + frame.getLeftAndRight(), maximumHeight + frame.getTopAndBottom());
+
+    if (peer == nullptr)
+        return;
+
+    // JUCE tells the window manager only when the window moves or changes its size.
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        system->updateConstraints ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+
+    // The client area may have shrunk below its minimum meanwhile.
+    if (window.getWidth() < minimumWidth || window.getHeight() < minimumHeight)
+        window.setBoundsConstrained (window.getBounds());
+}
