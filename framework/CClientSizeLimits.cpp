@@ -15,6 +15,10 @@ CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, in
       vBlank (&w, [this] { followFrame(); })
 {
     setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    // As JUCE's own limits of a resizable window: its top wholly on the screen, a little of
+    // each other side.
+    setMinimumOnscreenAmounts (0x10000, 16, 24, 16);
     window.setConstrainer (this);
     followFrame();
 }
