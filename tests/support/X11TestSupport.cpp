@@ -216,25 +216,41 @@ bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height)
     return true;
 }
 
-void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height)
+namespace
+{
+/** _NET_MOVERESIZE_WINDOW from a pager (source 2), with the fields the flags name (x, y,
+    width, height: bits 8 to 11). */
+void askToMoveOrResize (void* nativeWindowHandle, long flags, int x, int y, int width, int height)
 {
     Connection connection;
 
     if (connection.display == nullptr || nativeWindowHandle == nullptr)
         return;
 
-    // _NET_MOVERESIZE_WINDOW: the size only (bits 10 and 11), from a pager (source 2).
     XEvent request {};
     request.xclient.type = ClientMessage;
     request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
     request.xclient.message_type = XInternAtom (connection.display, "_NET_MOVERESIZE_WINDOW", False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = (1L << 10) | (1L << 11) | (2L << 12);
+    request.xclient.data.l[0] = flags | (2L << 12);
+    request.xclient.data.l[1] = x;
+    request.xclient.data.l[2] = y;
     request.xclient.data.l[3] = width;
     request.xclient.data.l[4] = height;
     XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
                 SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XSync (connection.display, False);
+}
+} // namespace
+
+void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height)
+{
+    askToMoveOrResize (nativeWindowHandle, (1L << 10) | (1L << 11), 0, 0, width, height);
+}
+
+void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y)
+{
+    askToMoveOrResize (nativeWindowHandle, (1L << 8) | (1L << 9), x, y, 0, 0);
 }
 
 juce::Rectangle<int> getX11WindowArea (unsigned long window)

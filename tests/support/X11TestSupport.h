@@ -36,6 +36,9 @@ bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height);
     dragging a border does (the window manager applies the window's size hints). */
 void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height);
 
+/** Asks the window manager to move a window, as a pager or the user dragging its title bar does. */
+void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y);
+
 /** Where a window (a top-level one, its frame included) is on the screen, in root window
     coordinates; empty when the server cannot tell. */
 juce::Rectangle<int> getX11WindowArea (unsigned long window);
