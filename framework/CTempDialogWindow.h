@@ -38,6 +38,9 @@ public:
         the time after showing); moves after that are left alone. */
     bool isPlaced() const noexcept;
 
+    /** How long the window manager is given to place a new window, once it has framed it. */
+    static constexpr juce::uint32 placingTimeMs = 3000;
+
     /** The caller's content. */
     juce::Component* getShownContent() const noexcept { return shownContent; }
 
@@ -56,12 +59,6 @@ private:
 
     static constexpr int placingCheckMs = 50;
     static constexpr int placingSteadyChecks = 3;
-
-public:
-    /** How long the window manager is given to place a new window, once it has framed it. */
-    static constexpr juce::uint32 placingTimeMs = 3000;
-
-private:
 
     const int fixedWidth;
     const int fixedHeight;
