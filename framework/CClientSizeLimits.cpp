@@ -12,7 +12,7 @@ CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, in
       minimumHeight (minHeight),
       maximumWidth (maxWidth),
       maximumHeight (maxHeight),
-      vBlank (&w, [this] { followFrame(); })
+      vBlank (&w, [this] { tellWindowManager(); })
 {
     setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
@@ -35,12 +35,21 @@ juce::Rectangle<int> CClientSizeLimits::limitClient (juce::Rectangle<int> bounds
                             juce::jlimit (minimumHeight, maximumHeight, bounds.getHeight()));
 }
 
+void CClientSizeLimits::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                                     const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                                     bool isStretchingBottom, bool isStretchingRight)
+{
+    // The frame may have become known since the last vertical blank.
+    followFrame();
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                                   isStretchingBottom, isStretchingRight);
+}
+
 void CClientSizeLimits::followFrame()
 {
-    auto* peer = window.getPeer();
     juce::BorderSize<int> now;
 
-    if (peer != nullptr)
+    if (auto* peer = window.getPeer())
         if (const auto known = peer->getFrameSizeIfPresent())
             now = *known;
 
@@ -48,11 +57,20 @@ void CClientSizeLimits::followFrame()
         return;
 
     frame = now;
+    untold = true;
     setSizeLimits (minimumWidth + frame.getLeftAndRight(), minimumHeight + frame.getTopAndBottom(),
                    maximumWidth + frame.getLeftAndRight(), maximumHeight + frame.getTopAndBottom());
+}
 
-    if (peer == nullptr)
+void CClientSizeLimits::tellWindowManager()
+{
+    followFrame();
+    auto* peer = window.getPeer();
+
+    if (! untold || peer == nullptr)
         return;
+
+    untold = false;
 
     // JUCE tells the window manager only when the window moves or changes its size.
     if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())

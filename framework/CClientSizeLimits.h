@@ -19,9 +19,18 @@ public:
     /** The client area's bounds at the size the limits let it have. */
     juce::Rectangle<int> limitClient (juce::Rectangle<int> bounds) const;
 
+    /** Checks bounds that count the frame of the moment against limits that count it too. */
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                      bool isStretchingBottom, bool isStretchingRight) override;
+
 private:
-    /** At a vertical blank: limits that count the frame of the moment. */
+    /** Limits that count the window's frame of the moment. */
     void followFrame();
+
+    /** At a vertical blank: limits changed since the window manager was last told are told
+        to it, and the window is given at least its minimum size. */
+    void tellWindowManager();
 
     juce::ResizableWindow& window;
     const int minimumWidth;
@@ -29,6 +38,7 @@ private:
     const int maximumWidth;
     const int maximumHeight;
     juce::BorderSize<int> frame;
+    bool untold = false;
     juce::VBlankAttachment vBlank;
 
     JUCE_DECLARE_NON_COPYABLE (CClientSizeLimits)

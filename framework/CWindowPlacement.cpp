@@ -113,7 +113,8 @@ juce::Array<juce::Rectangle<int>> CWindowPlacement::getDisplayAreas()
     return areas;
 }
 
-juce::String CWindowPlacement::fitToDisplays (const juce::String& state, const SizeLimit& limit)
+juce::String CWindowPlacement::fitToDisplays (const juce::String& state, const SizeLimit& limit,
+                                             std::optional<juce::BorderSize<int>> knownFrame)
 {
     auto placement = read (state);
 
@@ -123,6 +124,7 @@ juce::String CWindowPlacement::fitToDisplays (const juce::String& state, const S
     if (limit)
         placement->bounds = limit (placement->bounds);
 
-    placement->bounds = fitIntoAreas (placement->bounds, placement->frame.value_or (juce::BorderSize<int>()), getDisplayAreas());
+    const auto frame = placement->frame ? *placement->frame : knownFrame.value_or (juce::BorderSize<int>());
+    placement->bounds = fitIntoAreas (placement->bounds, frame, getDisplayAreas());
     return write (*placement);
 }

@@ -37,8 +37,10 @@ public:
     using SizeLimit = std::function<juce::Rectangle<int> (juce::Rectangle<int>)>;
 
     /** The state with its window fitted into the displays; empty when it is not a state. The
-        window fitted is the one the state's bounds really give: its size limits first. */
-    static juce::String fitToDisplays (const juce::String& state, const SizeLimit& limit = {});
+        window fitted is the one the state's bounds really give: its size limits first, and
+        for a state without a frame, the frame the window has already when it has one. */
+    static juce::String fitToDisplays (const juce::String& state, const SizeLimit& limit = {},
+                                       std::optional<juce::BorderSize<int>> knownFrame = {});
 
     /** Coordinates and sizes beyond this are no window's. */
     static constexpr int maxCoordinate = 1000000;

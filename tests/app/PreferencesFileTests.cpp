@@ -248,13 +248,22 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         auto& window = *app->getMainWindow();
 
-        // What the window asks the window manager for: its frame's top left corner where its
-        // frame of the last run, when the state has it, would be, and the whole window, at
-        // the size it really has, on the display.
-        const auto frameOfTheState = CWindowPlacement::read (state)->frame.value_or (juce::BorderSize<int>());
-        const juce::Rectangle<int> asked (window.getX(), window.getY(), window.getWidth() + frameOfTheState.getLeftAndRight(),
-                                          window.getHeight() + frameOfTheState.getTopAndBottom());
-        EXPECT_TRUE (area.contains (asked)) << state << " -> " << asked.toString();
+        // What the window asks the window manager for, at the size it really has, lies on the
+        // display. With the frame of the last run in the state, the frame too: the frame the
+        // window has, or while it has none yet, that one (the window then asks for the
+        // frame's top left corner); without it, the frame is the window manager's business.
+        const auto frameOfTheState = CWindowPlacement::read (state)->frame;
+        const auto onTheDisplay = [&] (juce::Rectangle<int> client, std::optional<juce::BorderSize<int>> frame) {
+            return frameOfTheState ? area.contains (frame->addedTo (client))
+                                   : area.contains (client.getPosition()) && client.getWidth() <= area.getWidth()
+                                         && client.getHeight() <= area.getHeight();
+        };
+
+        const auto frameKnown = window.getPeer()->getFrameSizeIfPresent();
+        const auto askedFrame = frameKnown ? std::optional (*frameKnown) : frameOfTheState;
+        const auto asked = frameKnown || ! frameOfTheState ? window.getBounds()
+                                                            : window.getBounds().translated (frameOfTheState->getLeft(), frameOfTheState->getTop());
+        EXPECT_TRUE (onTheDisplay (asked, askedFrame)) << state << " -> " << asked.toString();
         EXPECT_GE (window.getWidth(), SwWindow::minimumWidth) << state;
         EXPECT_GE (window.getHeight(), SwWindow::minimumHeight) << state;
 
@@ -267,15 +276,7 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         ASSERT_TRUE (getX11WindowSize (peer->getNativeHandle(), width, height));
         const juce::Rectangle<int> shown (x, y, width, height);
 
-        // With the frame of the last run in the state, the window and its frame lie on the
-        // display; without it, the frame is the window manager's business.
-        if (CWindowPlacement::read (state)->frame)
-            EXPECT_TRUE (area.contains (peer->getFrameSizeIfPresent()->addedTo (shown))) << state << " -> " << shown.toString();
-        else
-            EXPECT_TRUE (area.contains (shown.getPosition()) && shown.getWidth() <= area.getWidth()
-                         && shown.getHeight() <= area.getHeight())
-                << state << " -> " << shown.toString();
-
+        EXPECT_TRUE (onTheDisplay (shown, *peer->getFrameSizeIfPresent())) << state << " -> " << shown.toString();
         EXPECT_GE (shown.getWidth(), SwWindow::minimumWidth) << state << " -> " << shown.toString();
         EXPECT_GE (shown.getHeight(), SwWindow::minimumHeight) << state << " -> " << shown.toString();
 

@@ -42,9 +42,9 @@ bool near (juce::Colour a, juce::Colour b)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-/** How many pixels of the picture, outside the area left out, differ from the other picture;
+/** How many pixels of the picture, outside the areas left out, differ from the other picture;
     all of them when the sizes differ. */
-int countDifferentPixels (const juce::Image& picture, const juce::Image& other, juce::Rectangle<int> leftOut = {})
+int countDifferentPixels (const juce::Image& picture, const juce::Image& other, const juce::RectangleList<int>& leftOut)
 {
     if (picture.isNull() || picture.getBounds() != other.getBounds())
         return picture.getWidth() * picture.getHeight();
@@ -53,7 +53,7 @@ int countDifferentPixels (const juce::Image& picture, const juce::Image& other, 
 
     for (int y = 0; y < picture.getHeight(); ++y)
         for (int x = 0; x < picture.getWidth(); ++x)
-            if (! leftOut.contains (x, y) && ! near (picture.getPixelAt (x, y), other.getPixelAt (x, y)))
+            if (! leftOut.containsPoint ({ x, y }) && ! near (picture.getPixelAt (x, y), other.getPixelAt (x, y)))
                 ++count;
 
     return count;
@@ -94,10 +94,14 @@ protected:
     }
 
     /** The pixels of the window on the screen that differ from the picture, outside the area
-        (in the window's coordinates) left out. */
+        (in the window's coordinates) left out and outside the windows of other tests above it. */
     int countForeignPixels (const juce::Image& own, juce::Rectangle<int> leftOut = {}) const
     {
-        return countDifferentPixels (captureX11Screen (screenArea()), own, leftOut);
+        const auto area = screenArea();
+        auto others = getX11AreasOfOthers (area, getX11TopLevelWindow (window().getPeer()->getNativeHandle()), (long) getpid());
+        others.offsetAll (-area.getX(), -area.getY());
+        others.add (leftOut);
+        return countDifferentPixels (captureX11Screen (area), own, others);
     }
 
     /** What the window paints, where its size on the screen is its own. */
@@ -109,22 +113,14 @@ protected:
         return window().createComponentSnapshot (window().getLocalBounds());
     }
 
-    bool showsItsOwnPicture() const { return isClearOfOthers() && countForeignPixels (ownPicture()) == 0; }
-
-    /** True while no window of another test shows over the window. */
-    bool isClearOfOthers() const
-    {
-        const auto topLevel = getX11TopLevelWindow (window().getPeer()->getNativeHandle());
-        return ! isX11AreaCoveredByOthers (screenArea(), topLevel, (long) getpid());
-    }
+    bool showsItsOwnPicture() const { return countForeignPixels (ownPicture()) == 0; }
 
     /** True while another top-level window shows over the main window, and the main window
         shows its own picture everywhere else (its menu bar's flash over, for instance). */
     bool showsOver (unsigned long topLevel) const
     {
         const auto over = getX11WindowArea (topLevel) - screenArea().getPosition();
-        return ! over.isEmpty() && isClearOfOthers() && countForeignPixels (picture) > 0
-            && countForeignPixels (ownPicture(), over) == 0;
+        return ! over.isEmpty() && countForeignPixels (picture) > 0 && countForeignPixels (ownPicture(), over) == 0;
     }
 
     /** The program paints now what it has left to paint, instead of at a later vertical blank. */
@@ -200,7 +196,7 @@ protected:
         paintEverythingNow();
         readTheConnection();
 
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return isClearOfOthers() && countForeignPixels (picture) == 0; }, 10000))
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return countForeignPixels (picture) == 0; }, 10000))
             << countForeignPixels (picture) << " pixels of the window show something else";
     }
 

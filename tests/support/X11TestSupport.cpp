@@ -305,47 +305,55 @@ long findProcessId (Display* display, Window window, Atom pidAtom, int depth)
 }
 } // namespace
 
-bool isX11AreaCoveredByOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId)
+juce::RectangleList<int> getX11AreasOfOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId)
 {
     Connection connection;
+    juce::RectangleList<int> covered;
 
     if (connection.display == nullptr)
-        return false;
+        return covered;
 
+    // Windows of other processes come and go meanwhile: asking about one that has gone is
+    // no error here.
+    const auto previousHandler = XSetErrorHandler (ignoreError);
     auto* display = connection.display;
     const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
     Window root, parent;
     Window* children = nullptr;
     unsigned int count = 0;
 
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-        return false;
-
-    // The children of the root window come from the bottom of the stack to its top.
-    bool above = false, covered = false;
-
-    for (unsigned int i = 0; i < count && ! covered; ++i)
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
     {
-        if (children[i] == (Window) topLevel)
+        // The children of the root window come from the bottom of the stack to its top.
+        bool above = false;
+
+        for (unsigned int i = 0; i < count; ++i)
         {
-            above = true;
-            continue;
+            if (children[i] == (Window) topLevel)
+            {
+                above = true;
+                continue;
+            }
+
+            XWindowAttributes attributes {};
+
+            if (! above || XGetWindowAttributes (display, children[i], &attributes) == 0
+                || attributes.map_state != IsViewable || attributes.c_class == InputOnly)
+                continue;
+
+            const auto common = area.getIntersection ({ attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                                        attributes.height + 2 * attributes.border_width });
+
+            if (! common.isEmpty() && findProcessId (display, children[i], pidAtom, 0) != processId)
+                covered.add (common);
         }
-
-        XWindowAttributes attributes {};
-
-        if (! above || XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable
-            || attributes.c_class == InputOnly
-            || ! area.intersects (juce::Rectangle<int> (attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
-                                                          attributes.height + 2 * attributes.border_width)))
-            continue;
-
-        covered = findProcessId (display, children[i], pidAtom, 0) != processId;
     }
 
     if (children != nullptr)
         XFree (children);
 
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
     return covered;
 }
 

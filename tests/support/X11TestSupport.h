@@ -43,10 +43,10 @@ void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y);
     coordinates; empty when the server cannot tell. */
 juce::Rectangle<int> getX11WindowArea (unsigned long window);
 
-/** True while a window of another process shows over part of the area (root coordinates)
-    and above the top-level window: what the screen shows there is not the program's (tests
-    run in parallel on one display). */
-bool isX11AreaCoveredByOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId);
+/** The parts of the area (root coordinates) that windows of other processes, stacked above
+    the top-level window, cover: what the screen shows there is not the program's (tests run
+    in parallel on one display). */
+juce::RectangleList<int> getX11AreasOfOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId);
 
 /** True while the window exists and is mapped (with the ones above it). */
 bool isX11WindowViewable (unsigned long window);
