@@ -119,8 +119,17 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
     {
         const auto states = readWindowStates (snapshot);
 
-        // A place from the file may lie anywhere: the window comes up on a display.
-        mainWindow->restoreWindowStateFromString (CWindowPlacement::fitToDisplays (states.mainWindow));
+        // A place from the file may lie anywhere, at any size: the window comes up on a
+        // display at the size it really has.
+        auto& window = *mainWindow;
+        std::optional<juce::BorderSize<int>> knownFrame;
+
+        if (auto* peer = window.getPeer())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                knownFrame = *frame;
+
+        mainWindow->restoreWindowStateFromString (CWindowPlacement::fitToDisplays (
+            states.mainWindow, [&window] (juce::Rectangle<int> bounds) { return window.limitClient (bounds); }, knownFrame));
 
         if (auto* editor = SwEditor::getInstance (true))
         {

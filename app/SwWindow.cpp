@@ -17,9 +17,6 @@ SwWindow::SwWindow()
     setDropShadowEnabled (false);
     setUsingNativeTitleBar (true);
     setResizable (true, false);
-
-    // A new window may have no constrainer yet: the limits make one.
-    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     centreWithSize (minimumWidth, minimumHeight);
 }
 

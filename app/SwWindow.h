@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/CClientSizeLimits.h"
+#include "framework/CX11QueueWatch.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The main window: it mirrors the pedalboard (its content is a JContentComponent), shows
@@ -24,10 +27,14 @@ public:
     /** Opens the first file through the application once the drop has returned. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    /** The client area's limits, the native frame not counted. */
     static constexpr int minimumWidth = 830;
     static constexpr int minimumHeight = 280;
     /** Larger than any screen; window managers take nothing larger as a size hint. */
     static constexpr int maximumSize = 16384;
+
+    /** The client area's bounds at the size the window lets it have. */
+    juce::Rectangle<int> limitClient (juce::Rectangle<int> bounds) const { return sizeLimits.limitClient (bounds); }
 
     static const char* const titleSeparator; // " - "
 
@@ -41,6 +48,12 @@ protected:
 
 private:
     static juce::String getApplicationName();
+
+    CClientSizeLimits sizeLimits { *this, minimumWidth, minimumHeight, maximumSize, maximumSize };
+
+    // The main window lives as long as the program: its vertical blanks see to it that the
+    // pictures left by boxes, menus and other windows of the program are painted over.
+    CX11QueueWatch queueWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwWindow)
 };

@@ -208,23 +208,38 @@ void CTempDialogWindow::timerCallback()
 {
     // A window manager may first put a new window where it likes and take the position
     // asked for only a moment later; notices of its earlier moves may still arrive after
-    // that. Until the window has stayed at its position for a few checks in a row (its frame
-    // known), the position is asked for again; the user's own moves come later.
-    if (juce::Time::getMillisecondCounter() - shownAt > placingTimeMs)
+    // that. Until the window has stayed at its position for a few checks in a row, the
+    // position is asked for again; the user's own moves come later. The time for this runs
+    // from the moment the window manager has framed the window, however late that comes on
+    // a loaded machine; without a window manager there is nothing to wait for.
+    const auto now = juce::Time::getMillisecondCounter();
+    auto* peer = getPeer();
+
+    if (! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
+    {
+        if (now - shownAt > placingTimeMs)
+            placed = true;
+
+        return;
+    }
+
+    if (framedAt == 0)
+    {
+        framedAt = juce::jmax ((juce::uint32) 1, now);
+        placed = false;
+    }
+
+    if (now - framedAt > placingTimeMs)
     {
         placed = true;
         stopTimer();
         return;
     }
 
-    auto* peer = getPeer();
-
-    if (! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
-        return;
-
     if (getPosition() != wantedPosition)
     {
         steadyChecks = 0;
+        placed = false;
         setTopLeftPosition (wantedPosition);
         return;
     }
@@ -238,7 +253,7 @@ void CTempDialogWindow::timerCallback()
 
 bool CTempDialogWindow::isPlaced() const noexcept
 {
-    return placed || (shownAt != 0 && juce::Time::getMillisecondCounter() - shownAt > placingTimeMs);
+    return placed;
 }
 
 void CTempDialogWindow::resized()

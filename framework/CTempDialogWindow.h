@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/CX11QueueWatch.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The window of one modal dialog run: native title bar, black background, the content
@@ -31,9 +33,13 @@ public:
 
     bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
 
-    /** True once the window manager has put the new window where it was asked to, or the
-        time for placing it is over; moves after that are left alone. */
+    /** True once the window manager has framed the new window and put it where it was asked
+        to, or the time for placing it after the framing is over (without a window manager,
+        the time after showing); moves after that are left alone. */
     bool isPlaced() const noexcept;
+
+    /** How long the window manager is given to place a new window, once it has framed it. */
+    static constexpr juce::uint32 placingTimeMs = 3000;
 
     /** The caller's content. */
     juce::Component* getShownContent() const noexcept { return shownContent; }
@@ -53,7 +59,6 @@ private:
 
     static constexpr int placingCheckMs = 50;
     static constexpr int placingSteadyChecks = 3;
-    static constexpr juce::uint32 placingTimeMs = 3000;
 
     const int fixedWidth;
     const int fixedHeight;
@@ -65,8 +70,13 @@ private:
     // manager is still placing the new window.
     juce::Point<int> wantedPosition;
     juce::uint32 shownAt = 0;
+    juce::uint32 framedAt = 0;
     int steadyChecks = 0;
     bool placed = false;
+
+    // While the window shows, what the X server tells about it is heard without other input,
+    // whatever other windows there are.
+    CX11QueueWatch queueWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
 };

@@ -113,13 +113,18 @@ juce::Array<juce::Rectangle<int>> CWindowPlacement::getDisplayAreas()
     return areas;
 }
 
-juce::String CWindowPlacement::fitToDisplays (const juce::String& state)
+juce::String CWindowPlacement::fitToDisplays (const juce::String& state, const SizeLimit& limit,
+                                             std::optional<juce::BorderSize<int>> knownFrame)
 {
     auto placement = read (state);
 
     if (! placement)
         return {};
 
-    placement->bounds = fitIntoAreas (placement->bounds, placement->frame.value_or (juce::BorderSize<int>()), getDisplayAreas());
+    if (limit)
+        placement->bounds = limit (placement->bounds);
+
+    const auto frame = placement->frame ? *placement->frame : knownFrame.value_or (juce::BorderSize<int>());
+    placement->bounds = fitIntoAreas (placement->bounds, frame, getDisplayAreas());
     return write (*placement);
 }

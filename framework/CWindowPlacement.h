@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 
 /** A window's place as JUCE writes it in a window state ("fs" when full screen, then x, y,
@@ -32,8 +33,14 @@ public:
     /** The visible areas of the connected displays (each without its panels and docks). */
     static juce::Array<juce::Rectangle<int>> getDisplayAreas();
 
-    /** The state with its window fitted into the displays; empty when it is not a state. */
-    static juce::String fitToDisplays (const juce::String& state);
+    /** What a window makes of bounds asked for its client area (its size limits applied). */
+    using SizeLimit = std::function<juce::Rectangle<int> (juce::Rectangle<int>)>;
+
+    /** The state with its window fitted into the displays; empty when it is not a state. The
+        window fitted is the one the state's bounds really give: its size limits first, and
+        for a state without a frame, the frame the window has already when it has one. */
+    static juce::String fitToDisplays (const juce::String& state, const SizeLimit& limit = {},
+                                       std::optional<juce::BorderSize<int>> knownFrame = {});
 
     /** Coordinates and sizes beyond this are no window's. */
     static constexpr int maxCoordinate = 1000000;

@@ -7,6 +7,7 @@
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "framework/CStMenuLock.h"
+#include "support/X11TestSupport.h"
 #include "ui/JButtonsPanel.h"
 #include "ui/JSlidersPanel.h"
 #include "ui/SwButton.h"
@@ -83,6 +84,7 @@ TEST_F (MainWindow, LaysOutButtonsSlidersAndListAtTheSmallestAndALargerSize)
 
 TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTitle)
 {
+    ignoreX11Errors();
     SwWindow window;
     auto* content = dynamic_cast<JContentComponent*> (window.getContentComponent());
     ASSERT_NE (content, nullptr);
@@ -91,28 +93,39 @@ TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTi
     EXPECT_EQ (content->getHeight(), SwWindow::minimumHeight);
     EXPECT_FALSE (window.isVisible());
 
-    // The limits hold for the user's resizing (the window manager is told through the peer)
-    // and for every constrained change of size; like every size limit of a window with a
-    // native title bar, they count the frame the window manager draws around the content.
-    auto* constrainer = window.getConstrainer();
-    ASSERT_NE (constrainer, nullptr);
-    EXPECT_EQ (constrainer->getMinimumWidth(), SwWindow::minimumWidth);
-    EXPECT_EQ (constrainer->getMinimumHeight(), SwWindow::minimumHeight);
-    // The window manager tells the frame's size once the window shows; the limits count it
-    // from then on (nothing, while it is unknown).
+    // The limits are the client area's, inside the frame that the window manager puts around
+    // it and tells the program about once the window shows.
     window.setVisible (true);
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 3000);
-    const auto frameIfKnown = peer->getFrameSizeIfPresent();
-    const auto frame = frameIfKnown ? *frameIfKnown : juce::BorderSize<int>();
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+    const auto handle = peer->getNativeHandle();
 
+    // The window manager is told the client area's minimum, the frame known or not ...
+    int minimumWidth = 0, minimumHeight = 0;
+    EXPECT_TRUE (testsupport::pumpUntil ([&] {
+        return getX11MinimumSize (handle, minimumWidth, minimumHeight) && minimumWidth == SwWindow::minimumWidth
+            && minimumHeight == SwWindow::minimumHeight;
+    }))
+        << minimumWidth << " x " << minimumHeight;
+
+    // ... and keeps the user's resizing to it.
+    askX11WindowManagerToResize (handle, 600, 200);
+    ASSERT_TRUE (waitForX11WindowManager());
+    int width = 0, height = 0;
+    EXPECT_TRUE (getX11WindowSize (handle, width, height));
+    EXPECT_EQ (width, SwWindow::minimumWidth);
+    EXPECT_EQ (height, SwWindow::minimumHeight);
+
+    // Every constrained change of size keeps them too.
     window.setBoundsConstrained ({ 10, 10, 300, 100 });
-    EXPECT_EQ (window.getWidth() + frame.getLeftAndRight(), SwWindow::minimumWidth);
-    EXPECT_EQ (window.getHeight() + frame.getTopAndBottom(), SwWindow::minimumHeight);
+    EXPECT_EQ (window.getWidth(), SwWindow::minimumWidth);
+    EXPECT_EQ (window.getHeight(), SwWindow::minimumHeight);
     window.setBoundsConstrained ({ 10, 10, 1000, 500 });
     EXPECT_EQ (content->getWidth(), 1000);
     EXPECT_EQ (content->getHeight(), 500);
+    EXPECT_EQ (window.limitClient ({ 5, 6, 10, 1000 }), juce::Rectangle<int> (5, 6, SwWindow::minimumWidth, 1000));
 
     window.setName ("Untitled");
     EXPECT_EQ (window.getName(), "Solewise - Untitled");

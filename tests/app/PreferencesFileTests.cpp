@@ -4,6 +4,7 @@
 #include "framework/CWindowPlacement.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/FifoReleaser.h"
+#include "support/X11TestSupport.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -289,16 +290,48 @@ TEST_F (PreferencesFile, OneByteThatIsNoUtf8LeavesTheOtherNamesAsTheyAre)
 
 TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
 {
-    for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320" })
+    ignoreX11Errors();
+
+    // Far off the screen, larger than it, and smaller than the window can be (which the
+    // window makes larger before it is placed).
+    for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320", "5000 -3000 10 280 frame 20 1 5 1",
+                         "-5000 3000 10 10", "1270 1014 20 20 frame 20 1 5 1" })
     {
         startWith (juce::String ("<preferences><main_window state=\"") + state + "\"/></preferences>");
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        // Where the frame goes, once the window manager has put one around it, is the window
-        // manager's business: the window fits the display and starts on it.
-        const auto bounds = app->getMainWindow()->getBounds();
-        EXPECT_TRUE (area.contains (bounds.getPosition())) << state << " -> " << bounds.toString();
-        EXPECT_LE (bounds.getWidth(), area.getWidth()) << state << " -> " << bounds.toString();
-        EXPECT_LE (bounds.getHeight(), area.getHeight()) << state << " -> " << bounds.toString();
+        auto& window = *app->getMainWindow();
+
+        // What the window asks the window manager for, at the size it really has, lies on the
+        // display. With the frame of the last run in the state, the frame too: the frame the
+        // window has, or while it has none yet, that one (the window then asks for the
+        // frame's top left corner); without it, the frame is the window manager's business.
+        const auto frameOfTheState = CWindowPlacement::read (state)->frame;
+        const auto onTheDisplay = [&] (juce::Rectangle<int> client, std::optional<juce::BorderSize<int>> frame) {
+            return frameOfTheState ? area.contains (frame->addedTo (client))
+                                   : area.contains (client.getPosition()) && client.getWidth() <= area.getWidth()
+                                         && client.getHeight() <= area.getHeight();
+        };
+
+        const auto frameKnown = window.getPeer()->getFrameSizeIfPresent();
+        const auto askedFrame = frameKnown ? std::optional (*frameKnown) : frameOfTheState;
+        const auto asked = frameKnown || ! frameOfTheState ? window.getBounds()
+                                                            : window.getBounds().translated (frameOfTheState->getLeft(), frameOfTheState->getTop());
+        EXPECT_TRUE (onTheDisplay (asked, askedFrame)) << state << " -> " << asked.toString();
+        EXPECT_GE (window.getWidth(), SwWindow::minimumWidth) << state;
+        EXPECT_GE (window.getHeight(), SwWindow::minimumHeight) << state;
+
+        // Where the window manager has put the window, its frame included, once it has.
+        ASSERT_TRUE (waitForX11WindowManager());
+        auto* peer = window.getPeer();
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_TRUE (getX11WindowPosition (peer->getNativeHandle(), x, y));
+        ASSERT_TRUE (getX11WindowSize (peer->getNativeHandle(), width, height));
+        const juce::Rectangle<int> shown (x, y, width, height);
+
+        EXPECT_TRUE (onTheDisplay (shown, *peer->getFrameSizeIfPresent())) << state << " -> " << shown.toString();
+        EXPECT_GE (shown.getWidth(), SwWindow::minimumWidth) << state << " -> " << shown.toString();
+        EXPECT_GE (shown.getHeight(), SwWindow::minimumHeight) << state << " -> " << shown.toString();
 
         // And what the next start finds fits too.
         stop();

@@ -2,6 +2,8 @@
 #include "framework/CModalDialog.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CTempDialogWindow.h"
+#include "framework/CWindowPlacement.h"
+#include "framework/CX11QueueWatch.h"
 #include "support/ModalDriver.h"
 #include "support/X11TestSupport.h"
 
@@ -268,6 +270,70 @@ TEST_F (ModalDialogTest, TheWindowStateSavedAfterARunIsRestoredAtTheNext)
 
     EXPECT_EQ (240, content.getWidth()) << "the restored state does not resize the content";
     EXPECT_EQ (160, content.getHeight());
+}
+
+TEST_F (ModalDialogTest, ADialogComesUpWhereItsStateSaysWhenTheProgramIsLateToLookAtIt)
+{
+    // A loaded machine: the program looks at its new window only after the time it gives
+    // the window manager to place it has passed, by which time the window manager has put
+    // it where it likes. The window still comes up where its state says, and only then
+    // counts as placed.
+    StatefulDialog dialog;
+    content.setSize (240, 160);
+    const juce::Point<int> wanted (131, 117);
+    dialog.state = CWindowPlacement::write ({ false, { wanted.x, wanted.y, 240, 160 }, {} });
+
+    const auto isPlacedAt = [&] (juce::Point<int> position) {
+        juce::Point<int> server (-1, -1);
+        getX11WindowPosition (dialog.getWindow()->getPeer()->getNativeHandle(), server.x, server.y);
+        return isShowingModally (dialog) && dialog.getWindow()->isPlaced()
+            && dialog.getWindow()->getScreenPosition() == position && server == position;
+    };
+
+    bool placedAtOnce = true;
+    ModalDriver driver;
+    driver.when ([&] { return isShowingModally (dialog); },
+                 [&] {
+                     juce::Thread::sleep (CTempDialogWindow::placingTimeMs + 1000);
+                     placedAtOnce = dialog.getWindow()->isPlaced();
+                 })
+        .when ([&] { return isPlacedAt (wanted); }, [&] { dialog.endModal (1); });
+    driver.start (20000);
+
+    EXPECT_EQ (1, dialog.runModal ("Test", &content, false, false, nullptr));
+    EXPECT_FALSE (placedAtOnce) << "placed before the program looked at the window";
+}
+
+TEST_F (ModalDialogTest, ADialogAloneHearsWhereTheWindowManagerMovedItWithNoFurtherInput)
+{
+    // The notice of the move arrives while the program makes a call of its own on its
+    // connection (it asks where the mouse is, as JUCE does), which reads the notice into
+    // the queue; nothing else comes, no other window of the program is open.
+    StatefulDialog dialog;
+    content.setSize (240, 160);
+
+    const auto serverPosition = [&] {
+        juce::Point<int> p (-1, -1);
+        getX11WindowPosition (dialog.getWindow()->getPeer()->getNativeHandle(), p.x, p.y);
+        return p;
+    };
+
+    bool noticeWaited = false;
+    ModalDriver driver;
+    driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced(); },
+                 [&] {
+                     const auto before = serverPosition();
+                     askX11WindowManagerToMove (dialog.getWindow()->getPeer()->getNativeHandle(), 300, 200);
+                     waitForX11WindowManager();
+                     dialog.getWindow()->getPeer()->performAnyPendingRepaintsNow();
+                     juce::Desktop::getMousePosition();
+                     noticeWaited = CX11QueueWatch::hasUnseenEvents() && serverPosition() != before;
+                 })
+        .when ([&] { return dialog.getWindow()->getScreenPosition() == serverPosition(); }, [&] { dialog.endModal (1); });
+    driver.start (20000);
+
+    EXPECT_EQ (1, dialog.runModal ("Test", &content, false, false, nullptr));
+    EXPECT_TRUE (noticeWaited);
 }
 
 TEST_F (ModalDialogTest, AFixedContentSizeIsExactlyTheClientAreaWhateverTheFrame)

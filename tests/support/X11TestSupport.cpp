@@ -1,7 +1,10 @@
 #include "support/X11TestSupport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+
+#include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -131,4 +134,319 @@ bool isX11WindowShowing (long processId, const char* title)
     const bool found = pidAtom != None && findWindow (display, DefaultRootWindow (display), pidAtom, processId, title, 0);
     XCloseDisplay (display);
     return found;
+}
+
+namespace
+{
+/** A connection of the test's own for one request; closed when it goes. */
+struct Connection
+{
+    Connection() : display (XOpenDisplay (nullptr)) {}
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* const display;
+};
+} // namespace
+
+void sendX11CloseRequest (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    const auto window = (Window) (uintptr_t) nativeWindowHandle;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (connection.display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (connection.display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (connection.display, window, False, NoEventMask, &event);
+    XSync (connection.display, False);
+}
+
+unsigned long getX11TopLevelWindow (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return 0;
+
+    // Up the tree to the child of the root window.
+    auto window = (Window) (uintptr_t) nativeWindowHandle;
+
+    for (;;)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (connection.display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == root || parent == 0)
+            return window;
+
+        window = parent;
+    }
+}
+
+bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height)
+{
+    Connection connection;
+    XSizeHints hints {};
+    long supplied = 0;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr
+        || XGetWMNormalHints (connection.display, (Window) (uintptr_t) nativeWindowHandle, &hints, &supplied) == 0
+        || (hints.flags & PMinSize) == 0)
+        return false;
+
+    width = hints.min_width;
+    height = hints.min_height;
+    return true;
+}
+
+namespace
+{
+/** _NET_MOVERESIZE_WINDOW from a pager (source 2), with the fields the flags name (x, y,
+    width, height: bits 8 to 11). */
+void askToMoveOrResize (void* nativeWindowHandle, long flags, int x, int y, int width, int height)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
+    request.xclient.message_type = XInternAtom (connection.display, "_NET_MOVERESIZE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = flags | (2L << 12);
+    request.xclient.data.l[1] = x;
+    request.xclient.data.l[2] = y;
+    request.xclient.data.l[3] = width;
+    request.xclient.data.l[4] = height;
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
+}
+} // namespace
+
+void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height)
+{
+    askToMoveOrResize (nativeWindowHandle, (1L << 10) | (1L << 11), 0, 0, width, height);
+}
+
+void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y)
+{
+    askToMoveOrResize (nativeWindowHandle, (1L << 8) | (1L << 9), x, y, 0, 0);
+}
+
+juce::Rectangle<int> getX11WindowArea (unsigned long window)
+{
+    Connection connection;
+    XWindowAttributes attributes {};
+
+    if (connection.display == nullptr || window == 0
+        || XGetWindowAttributes (connection.display, (Window) window, &attributes) == 0)
+        return {};
+
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates (connection.display, (Window) window, attributes.root, -attributes.border_width,
+                           -attributes.border_width, &x, &y, &child);
+    return { x, y, attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width };
+}
+
+namespace
+{
+/** The process that made the window or, for a window manager's frame, its client. */
+long findProcessId (Display* display, Window window, Atom pidAtom, int depth)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+        && data != nullptr)
+    {
+        const long pid = format == 32 && count == 1 ? (long) *reinterpret_cast<unsigned long*> (data) : 0;
+        XFree (data);
+
+        if (pid != 0)
+            return pid;
+    }
+
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    long pid = 0;
+
+    if (depth < 3 && XQueryTree (display, window, &root, &parent, &children, &childCount) != 0)
+        for (unsigned int i = 0; i < childCount && pid == 0; ++i)
+            pid = findProcessId (display, children[i], pidAtom, depth + 1);
+
+    if (children != nullptr)
+        XFree (children);
+
+    return pid;
+}
+} // namespace
+
+juce::RectangleList<int> getX11AreasOfOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId)
+{
+    Connection connection;
+    juce::RectangleList<int> covered;
+
+    if (connection.display == nullptr)
+        return covered;
+
+    // Windows of other processes come and go meanwhile: asking about one that has gone is
+    // no error here.
+    const auto previousHandler = XSetErrorHandler (ignoreError);
+    auto* display = connection.display;
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        // The children of the root window come from the bottom of the stack to its top.
+        bool above = false;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            if (children[i] == (Window) topLevel)
+            {
+                above = true;
+                continue;
+            }
+
+            XWindowAttributes attributes {};
+
+            if (! above || XGetWindowAttributes (display, children[i], &attributes) == 0
+                || attributes.map_state != IsViewable || attributes.c_class == InputOnly)
+                continue;
+
+            const auto common = area.getIntersection ({ attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                                        attributes.height + 2 * attributes.border_width });
+
+            if (! common.isEmpty() && findProcessId (display, children[i], pidAtom, 0) != processId)
+                covered.add (common);
+        }
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    return covered;
+}
+
+bool isX11WindowViewable (unsigned long window)
+{
+    Connection connection;
+    XWindowAttributes attributes {};
+    return connection.display != nullptr && window != 0
+        && XGetWindowAttributes (connection.display, (Window) window, &attributes) != 0
+        && attributes.map_state == IsViewable;
+}
+
+juce::Image captureX11Screen (juce::Rectangle<int> area)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || area.isEmpty())
+        return {};
+
+    auto* picture = XGetImage (connection.display, DefaultRootWindow (connection.display), area.getX(), area.getY(),
+                               (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (picture == nullptr)
+        return {};
+
+    // The channels as the server's visual lays them out in a pixel.
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return (juce::uint8) 0;
+
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+
+        return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
+    };
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (picture, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, picture->red_mask), channel (pixel, picture->green_mask),
+                                                  channel (pixel, picture->blue_mask)));
+        }
+    }
+
+    XDestroyImage (picture);
+    return image;
+}
+
+bool waitForX11WindowManager()
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return false;
+
+    // A window manager sets the frame extents of a window that asks for them; an unmapped
+    // window of the test's own asks, and hears when they are set.
+    auto* display = connection.display;
+    const auto root = DefaultRootWindow (display);
+    const auto window = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+    const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+    XSelectInput (display, window, PropertyChangeMask);
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush (display);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    bool answered = false;
+
+    while (! answered && std::chrono::steady_clock::now() < deadline)
+    {
+        XEvent event;
+
+        if (XCheckTypedWindowEvent (display, window, PropertyNotify, &event))
+        {
+            answered = event.xproperty.atom == extents && event.xproperty.state == PropertyNewValue;
+            continue;
+        }
+
+        pollfd fd { ConnectionNumber (display), POLLIN, 0 };
+        ::poll (&fd, 1, 50);
+    }
+
+    XDestroyWindow (display, window);
+    return answered;
 }

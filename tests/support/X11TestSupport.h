@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 /** Makes X protocol errors harmless in the test process, as they are in the application:
     JUCE installs its quiet handler only in a standalone application, and Xlib's default one
     ends the process, for instance when a window that another test process just closed is
@@ -17,3 +19,44 @@ bool getX11WindowPosition (void* nativeWindowHandle, int& x, int& y);
 /** True while a window of the process with this title is mapped on the screen: how a test
     sees that a program it started shows a box. */
 bool isX11WindowShowing (long processId, const char* title);
+
+/** Asks a window to close as the window manager does when its title bar's close button is
+    clicked: the WM_DELETE_WINDOW message of the window manager's protocols. */
+void sendX11CloseRequest (void* nativeWindowHandle);
+
+/** The window that holds a native window on the screen: the window manager's frame around
+    it, or the window itself when it has none. 0 when the server cannot tell. */
+unsigned long getX11TopLevelWindow (void* nativeWindowHandle);
+
+/** The smallest client size a window asks the window manager for (its size hints). False when
+    it asks for none. */
+bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height);
+
+/** Asks the window manager to give a window's client area this size, as a pager or the user
+    dragging a border does (the window manager applies the window's size hints). */
+void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height);
+
+/** Asks the window manager to move a window, as a pager or the user dragging its title bar does. */
+void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y);
+
+/** Where a window (a top-level one, its frame included) is on the screen, in root window
+    coordinates; empty when the server cannot tell. */
+juce::Rectangle<int> getX11WindowArea (unsigned long window);
+
+/** The parts of the area (root coordinates) that windows of other processes, stacked above
+    the top-level window, cover: what the screen shows there is not the program's (tests run
+    in parallel on one display). */
+juce::RectangleList<int> getX11AreasOfOthers (juce::Rectangle<int> area, unsigned long topLevel, long processId);
+
+/** True while the window exists and is mapped (with the ones above it). */
+bool isX11WindowViewable (unsigned long window);
+
+/** What the screen shows in the area (root window coordinates), read from the X server: the
+    pixels a user sees, whichever window drew them. */
+juce::Image captureX11Screen (juce::Rectangle<int> area);
+
+/** Returns once the window manager has handled every request that reached it before the
+    call (it answers a request of the test's own, as it handles requests in order), so that
+    everything it was going to do about them has been sent. False when no window manager
+    answered within a generous time. */
+bool waitForX11WindowManager();

@@ -1,0 +1,82 @@
+// JUCE shows its X11 layer (here, telling the window manager a window's size limits) only to
+// files that ask for the X headers before its own: this file is built without the
+// precompiled headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "framework/CClientSizeLimits.h"
+
+CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, int minHeight, int maxWidth, int maxHeight)
+    : window (w),
+      minimumWidth (minWidth),
+      minimumHeight (minHeight),
+      maximumWidth (maxWidth),
+      maximumHeight (maxHeight),
+      vBlank (&w, [this] { tellWindowManager(); })
+{
+    setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+
+    // As JUCE's own limits of a resizable window: its top wholly on the screen, a little of
+    // each other side.
+    setMinimumOnscreenAmounts (0x10000, 16, 24, 16);
+    window.setConstrainer (this);
+    followFrame();
+}
+
+CClientSizeLimits::~CClientSizeLimits()
+{
+    if (window.getConstrainer() == this)
+        window.setConstrainer (nullptr);
+}
+
+juce::Rectangle<int> CClientSizeLimits::limitClient (juce::Rectangle<int> bounds) const
+{
+    return bounds.withSize (juce::jlimit (minimumWidth, maximumWidth, bounds.getWidth()),
+                            juce::jlimit (minimumHeight, maximumHeight, bounds.getHeight()));
+}
+
+void CClientSizeLimits::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                                     const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                                     bool isStretchingBottom, bool isStretchingRight)
+{
+    // The frame may have become known since the last vertical blank.
+    followFrame();
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                                   isStretchingBottom, isStretchingRight);
+}
+
+void CClientSizeLimits::followFrame()
+{
+    juce::BorderSize<int> now;
+
+    if (auto* peer = window.getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            now = *known;
+
+    if (now == frame)
+        return;
+
+    frame = now;
+    untold = true;
+    setSizeLimits (minimumWidth + frame.getLeftAndRight(), minimumHeight + frame.getTopAndBottom(),
+                   maximumWidth + frame.getLeftAndRight(), maximumHeight + frame.getTopAndBottom());
+}
+
+void CClientSizeLimits::tellWindowManager()
+{
+    followFrame();
+    auto* peer = window.getPeer();
+
+    if (! untold || peer == nullptr)
+        return;
+
+    untold = false;
+
+    // JUCE tells the window manager only when the window moves or changes its size.
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+        system->updateConstraints ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+
+    // The client area may have shrunk below its minimum meanwhile.
+    if (window.getWidth() < minimumWidth || window.getHeight() < minimumHeight)
+        window.setBoundsConstrained (window.getBounds());
+}
