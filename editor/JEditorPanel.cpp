@@ -83,10 +83,11 @@ std::unique_ptr<juce::DrawableButton> JEditorPanel::makeMoveButton (const char* 
 {
     auto button = std::make_unique<juce::DrawableButton> (juce::String(), juce::DrawableButton::ImageOnButtonBackground);
 
-    // The look-and-feel's cache keeps the icon; the button takes a copy.
+    // The look-and-feel's cache keeps the icon; the button takes a copy. No disabled image of
+    // its own: the button then draws the icon faded, so an arrow that does nothing looks it.
     if (auto* dark = SwLookAndFeel::getInstance (true))
         if (auto* icon = SwResources::getIcon (*dark, iconPath))
-            button->setImages (icon, nullptr, nullptr, icon);
+            button->setImages (icon);
 
     button->setRepeatSpeed (repeatDelayMs, repeatIntervalMs, repeatMinimumMs);
     button->setWantsKeyboardFocus (false);

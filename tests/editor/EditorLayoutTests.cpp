@@ -263,3 +263,28 @@ TEST_F (EditorLayout, TheLinkFollowsTheSelectedRowWhenTheListScrolls)
     EXPECT_TRUE (isSelectionGreen (image.getPixelAt (linkX, linkY())));
     EXPECT_FALSE (isSelectionGreen (image.getPixelAt (linkX, shownAt)));
 }
+
+TEST_F (EditorLayout, AMoveArrowThatCannotMoveIsDrawnFaded)
+{
+    auto& editor = openContent();
+    auto& c = content (editor);
+    editor.getList (SwEditor::patchesKind)->selectRow (0);
+    ASSERT_FALSE (c.patchesPanel->moveUpButton->isEnabled());
+    ASSERT_TRUE (c.patchesPanel->moveDownButton->isEnabled());
+    const auto image = snapshot (editor);
+
+    // The brightest pixel of a button is its arrow's.
+    const auto arrowBrightness = [&] (juce::Button& button)
+    {
+        const auto area = c.getLocalArea (button.getParentComponent(), button.getBounds());
+        float brightest = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
+        return brightest;
+    };
+
+    const auto enabled = arrowBrightness (*c.patchesPanel->moveDownButton);
+    EXPECT_GT (enabled, 0.9f);
+    EXPECT_LT (arrowBrightness (*c.patchesPanel->moveUpButton), enabled * 0.7f);
+}
