@@ -7,7 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +162,14 @@ void keepsPlayingThroughReplugs (Pedalboard& board)
     std::atomic<bool> playing { true };
     std::thread player ([&]
     {
+        // A FIFO's reader may close between this thread's open and its write, when a replug
+        // closes the engine's input: the pedal move is then lost, as an unplugged pedalboard's
+        // is, and the write fails (EPIPE) instead of ending the test process.
+        sigset_t pipeSignal;
+        sigemptyset (&pipeSignal);
+        sigaddset (&pipeSignal, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &pipeSignal, nullptr);
+
         for (int i = 0; playing; ++i)
         {
             board.movePedal (i % 128);
