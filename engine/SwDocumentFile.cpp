@@ -46,6 +46,12 @@ juce::String SwDocumentFile::getNewerVersionText()
 //==============================================================================
 namespace
 {
+/** The UTF-16 unit at a byte position. */
+juce::uint32 swUtf16Unit (const juce::uint8* bytes, size_t i, bool bigEndian)
+{
+    return bigEndian ? (juce::uint32) (bytes[i] << 8 | bytes[i + 1]) : (juce::uint32) (bytes[i] | bytes[i + 1] << 8);
+}
+
 /** UTF-16 text after its byte-order mark, as a string. JUCE's own reading takes each 16-bit
     unit as a character of its own, so a character outside the basic plane (written as a pair
     of surrogates) would become two characters that no file can hold. Here a pair makes one
@@ -53,22 +59,18 @@ namespace
     The text ends at a unit 0, as every string does. */
 juce::String swFileTextFromUtf16 (const juce::uint8* bytes, size_t size, bool bigEndian)
 {
-    const auto unitAt = [&] (size_t i) {
-        return bigEndian ? (juce::uint32) (bytes[i] << 8 | bytes[i + 1]) : (juce::uint32) (bytes[i] | bytes[i + 1] << 8);
-    };
-
     juce::MemoryOutputStream text;
 
     for (size_t i = 0; i + 1 < size; i += 2)
     {
-        auto c = unitAt (i);
+        auto c = swUtf16Unit (bytes, i, bigEndian);
 
         if (c == 0)
             break;
 
         if (c >= 0xD800 && c <= 0xDBFF && i + 3 < size)
         {
-            const auto low = unitAt (i + 2);
+            const auto low = swUtf16Unit (bytes, i + 2, bigEndian);
 
             if (low >= 0xDC00 && low <= 0xDFFF)
             {
@@ -137,9 +139,7 @@ public:
 
         for (; next + unitSize <= size; next += unitSize)
         {
-            const juce::uint32 c = unitSize == 1 ? bytes[next]
-                                   : bigEndian   ? (juce::uint32) (bytes[next] << 8 | bytes[next + 1])
-                                                 : (juce::uint32) (bytes[next] | bytes[next + 1] << 8);
+            const juce::uint32 c = unitSize == 1 ? bytes[next] : swUtf16Unit (bytes, next, bigEndian);
 
             if (c != ' ' && (c < 9 || c > 13))
                 return c == '<' ? Verdict::markup : Verdict::other;

@@ -239,7 +239,6 @@ void CTempDialogWindow::timerCallback()
     if (getPosition() != wantedPosition)
     {
         steadyChecks = 0;
-        placed = false;
         setTopLeftPosition (wantedPosition);
         return;
     }

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace doctest
 {
 /** A fresh engine with a new document, and the questions answered from a script. */
@@ -116,4 +121,59 @@ public:
 
     juce::File folder;
 };
+
+/** While it lives, no file this process writes may grow past the size: a write beyond it fails
+    (EFBIG) instead of ending the process with SIGXFSZ. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        EXPECT_EQ (0, ::getrlimit (RLIMIT_FSIZE, &previous));
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        auto limited = previous;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ (0, ::setrlimit (RLIMIT_FSIZE, &limited));
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    struct rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedFileSizeLimit)
+};
+
+/** A save into the scratch folder that cannot reach its place (a read-only file, a folder
+    there, its folder missing, a file where its folder should be) fails with the message that
+    says which, and changes nothing there. The plain file is an existing file of the folder;
+    the name is the saved file's. */
+inline void expectEachFailedSaveSaysWhy (const ScratchFolder& scratch, const juce::File& plainFile,
+                                         const juce::String& name,
+                                         const std::function<juce::Result (const juce::File&)>& save)
+{
+    const auto readOnly = scratch.file ("read-only-" + name);
+    ASSERT_TRUE (readOnly.replaceWithText ("keep me"));
+    ASSERT_EQ (0, ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444));
+
+    const struct { juce::File target; const char* reason; } cases[] = {
+        { readOnly, "it is read-only" },
+        { scratch.folder, "a folder stands in its place" },
+        { scratch.file ("missing").getChildFile (name), "its folder does not exist" },
+        { plainFile.getChildFile (name), "a file stands where a folder should be" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (save (c.target).getErrorMessage(),
+                   "Unable to write " + c.target.getFullPathName().quoted() + ": " + c.reason + ".");
+
+    EXPECT_TRUE (scratch.folder.isDirectory());
+    EXPECT_TRUE (plainFile.existsAsFile());
+    EXPECT_EQ (juce::String ("keep me"), readOnly.loadFileAsString());
+}
 } // namespace doctest

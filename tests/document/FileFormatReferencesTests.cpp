@@ -1,9 +1,5 @@
 #include "FileFormatTestSupport.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <csignal>
-
 // The file format's meaning: version-1 documents, targets, conditions, references across
 // merges, the limits a document is held to, and failed loads and saves leaving everything as
 // it was.
@@ -302,17 +298,10 @@ TEST_F (FileFormatTest, FailedSaveLeavesTheOldFileAsItWas)
     for (int i = 0; i < 200; ++i)
         addPatch (engine(), "Patch with a long name to make the file grow " + juce::String (i));
 
-    struct rlimit previous {};
-    ASSERT_EQ (0, getrlimit (RLIMIT_FSIZE, &previous));
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 512;
-    ASSERT_EQ (0, setrlimit (RLIMIT_FSIZE, &small));
-
-    const auto result = SwDocumentFile::save (file);
-
-    setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    const auto result = [&] {
+        const ScopedFileSizeLimit limit (512);
+        return SwDocumentFile::save (file);
+    }();
 
     EXPECT_TRUE (result.failed());
     EXPECT_EQ ("Unable to write " + file.getFullPathName().quoted() + ": file too large.", result.getErrorMessage());
@@ -321,22 +310,6 @@ TEST_F (FileFormatTest, FailedSaveLeavesTheOldFileAsItWas)
 
     // Nor can a document replace a read-only file or a folder, or go where a folder is missing
     // or a file stands in the way of one; the message says which.
-    const auto readOnly = scratch.file ("read-only.slw");
-    ASSERT_TRUE (readOnly.replaceWithText ("keep me"));
-    ASSERT_EQ (0, ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444));
-
-    const struct { juce::File target; const char* reason; } cases[] = {
-        { readOnly, "it is read-only" },
-        { scratch.folder, "a folder stands in its place" },
-        { scratch.file ("missing").getChildFile ("doc.slw"), "its folder does not exist" },
-        { file.getChildFile ("doc.slw"), "a file stands where a folder should be" },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (SwDocumentFile::save (c.target).getErrorMessage(),
-                   "Unable to write " + c.target.getFullPathName().quoted() + ": " + c.reason + ".");
-
-    EXPECT_TRUE (scratch.folder.isDirectory());
+    expectEachFailedSaveSaysWhy (scratch, file, "doc.slw", [] (const juce::File& target) { return SwDocumentFile::save (target); });
     EXPECT_EQ (juce::String ("the old content"), file.loadFileAsString());
-    EXPECT_EQ (juce::String ("keep me"), readOnly.loadFileAsString());
 }

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -524,17 +522,10 @@ TEST (FcbDump, AFailedSaveIsReportedAndLeavesTheOldFile)
     const auto dump = suitableDump();
 
     // A process that may not write files as large as a dump.
-    struct rlimit previous {};
-    ASSERT_EQ (0, getrlimit (RLIMIT_FSIZE, &previous));
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 1024;
-    ASSERT_EQ (0, setrlimit (RLIMIT_FSIZE, &small));
-
-    const auto result = dump.save (file);
-
-    setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    const auto result = [&] {
+        const doctest::ScopedFileSizeLimit limit (1024);
+        return dump.save (file);
+    }();
 
     EXPECT_TRUE (result.failed());
     EXPECT_EQ ("Unable to write " + file.getFullPathName().quoted() + ": file too large.", result.getErrorMessage());
@@ -543,21 +534,6 @@ TEST (FcbDump, AFailedSaveIsReportedAndLeavesTheOldFile)
 
     // Nor can a dump replace a read-only file or a folder, or go where a folder is missing or a
     // file stands in the way of one; the message says which.
-    const auto readOnly = scratch.file ("read-only.syx");
-    ASSERT_TRUE (readOnly.replaceWithText ("keep me"));
-    ASSERT_EQ (0, ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444));
-
-    const struct { juce::File target; const char* reason; } cases[] = {
-        { readOnly, "it is read-only" },
-        { scratch.folder, "a folder stands in its place" },
-        { scratch.file ("missing").getChildFile ("board.syx"), "its folder does not exist" },
-        { file.getChildFile ("board.syx"), "a file stands where a folder should be" },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (dump.save (c.target).getErrorMessage(),
-                   "Unable to write " + c.target.getFullPathName().quoted() + ": " + c.reason + ".");
-
+    doctest::expectEachFailedSaveSaysWhy (scratch, file, "board.syx", [&dump] (const juce::File& target) { return dump.save (target); });
     EXPECT_EQ (juce::String ("the old dump"), file.loadFileAsString());
-    EXPECT_EQ (juce::String ("keep me"), readOnly.loadFileAsString());
 }
