@@ -14,19 +14,36 @@ volatile int signalPipeWrite = -1;
 
 struct sigaction previousActions[3];
 
+void setAction (int signal, void (*handler) (int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset (&action.sa_mask);
+    ::sigaction (signal, &action, nullptr);
+}
+
 void handleSignal (int signal)
 {
     const int savedErrno = errno;
     const auto byte = (unsigned char) signal;
 
-    // From now on any of them ends the program at once, in case the orderly quit hangs: the
-    // user who sends another, of whatever kind, means it.
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset (&defaultAction.sa_mask);
+    // Signals that arrived together with this one are one request to quit: a login manager
+    // sends SIGTERM and SIGHUP at once, and the system hands the lower number over first.
+    // Ignoring a pending signal drops it.
+    sigset_t pending;
+    sigemptyset (&pending);
+    ::sigpending (&pending);
 
     for (int watched : CQuitSignals::watchedSignals)
-        ::sigaction (watched, &defaultAction, nullptr);
+        if (sigismember (&pending, watched) == 1)
+            setAction (watched, SIG_IGN);
+
+    // From now on SIGTERM and SIGINT end the program at once, in case the orderly quit hangs:
+    // the user who sends another means it. SIGHUP only says that the terminal or the session
+    // is going, which the quit under way already answers.
+    setAction (SIGTERM, SIG_DFL);
+    setAction (SIGINT, SIG_DFL);
+    setAction (SIGHUP, SIG_IGN);
 
     if (signalPipeWrite >= 0)
         (void) ::write (signalPipeWrite, &byte, 1);
@@ -53,12 +70,11 @@ CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
     struct sigaction action {};
     action.sa_handler = handleSignal;
     // Restarted system calls keep the rest of the program unaware of the signal. The others
-    // wait while the handler runs, which puts the defaults back for all of them, so that a
-    // second signal of any kind ends the program.
+    // wait while the handler runs, which sets what a second signal does.
     sigemptyset (&action.sa_mask);
     for (int watched : watchedSignals)
         sigaddset (&action.sa_mask, watched);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
 
     for (size_t i = 0; i < std::size (watchedSignals); ++i)
         ::sigaction (watchedSignals[i], &action, &previousActions[i]);

@@ -7,8 +7,9 @@
 /** Turns the signals that end a program from outside (SIGTERM at logout or shutdown, SIGINT
     from Ctrl+C in a terminal, SIGHUP when the terminal goes) into a call on the message
     thread, where the application can quit in order. The handler only writes a byte to a pipe
-    that the message loop watches. A second signal, of any of these kinds, ends the program at
-    once, as it would without this object, in case the orderly quit itself hangs.
+    that the message loop watches. A second SIGTERM or SIGINT ends the program at once, as it
+    would without this object, in case the orderly quit itself hangs; a SIGHUP never does,
+    since a logout sends one together with SIGTERM. Signals that arrive together count as one.
 
     One object at a time; it puts back the handlers it found when it goes. */
 class CQuitSignals

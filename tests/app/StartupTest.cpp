@@ -199,8 +199,10 @@ TEST (Startup, ALogoutEndsTheProgramInOrderWithABoxOpenAndItsPreferencesWritten)
     }
     ASSERT_TRUE (isX11WindowShowing (program.getId(), "Preferences")) << "the box never showed:\n" << log.loadFileAsString();
 
+    // As a login manager ends a session: SIGTERM, and SIGHUP right after it.
     program.sendSignal (SIGTERM);
-    ASSERT_TRUE (program.waitForEnd (30000)) << "the program ran on after SIGTERM:\n" << log.loadFileAsString();
+    program.sendSignal (SIGHUP);
+    ASSERT_TRUE (program.waitForEnd (30000)) << "the program ran on after SIGTERM and SIGHUP:\n" << log.loadFileAsString();
 
     EXPECT_TRUE (WIFEXITED (program.getStatus()) && WEXITSTATUS (program.getStatus()) == 0)
         << "the program did not end in order (status " << program.getStatus() << "):\n" << log.loadFileAsString();

@@ -10,22 +10,37 @@
 
 namespace
 {
-bool isDefaultAction (int signal)
+/** Runs the message loop until the condition holds, for at most the time given. */
+template <typename Condition>
+bool runUntil (Condition condition, juce::uint32 timeoutMs = 10000)
 {
-    struct sigaction current {};
-    ::sigaction (signal, nullptr, &current);
-    return current.sa_handler == SIG_DFL;
+    const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
 }
 
-/** The signal that ended a copy of this process which was sent the signal given; 0 when it
-    lived on. The copy has the handlers of this one. */
-int endOfAProcessThatTakes (int signal)
+/** The signal that ended a copy of this process which took the two signals given, one after
+    the other or, when together, both at once (as two senders' kills that reach a busy
+    process); 0 when it lived on. The copy has the handlers of this one, and its handler
+    writes into the same pipe. */
+int endOfAProcessThatTakes (int first, int second, bool together)
 {
     const auto child = ::fork();
 
     if (child == 0)
     {
-        ::raise (signal);
+        sigset_t both;
+        sigemptyset (&both);
+        sigaddset (&both, first);
+        sigaddset (&both, second);
+
+        if (together)
+            ::sigprocmask (SIG_BLOCK, &both, nullptr);
+
+        ::raise (first);
+        ::raise (second);
+        ::sigprocmask (SIG_UNBLOCK, &both, nullptr);
         ::_exit (0);
     }
 
@@ -33,17 +48,7 @@ int endOfAProcessThatTakes (int signal)
     if (child < 0 || ::waitpid (child, &status, 0) != child)
         return -1;
 
-    return WIFSIGNALED (status) ? WTERMSIG (status) : 0;
-}
-
-/** Runs the message loop until the condition holds, for at most ten seconds. */
-template <typename Condition>
-bool runUntil (Condition condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
+    return WIFSIGNALED (status) ? WTERMSIG (status) : WEXITSTATUS (status) == 0 ? 0 : -1;
 }
 } // namespace
 
@@ -67,18 +72,54 @@ TEST (QuitSignals, EachSignalThatEndsAProgramBecomesACallOnTheMessageThread)
             ASSERT_TRUE (runUntil ([&] { return ! received.empty(); })) << "signal " << signal << " went unheard";
             EXPECT_EQ (received, std::vector<int> { signal });
             EXPECT_TRUE (onMessageThread);
-
-            // A second one, of any kind, would end the program at once, as if nothing handled it.
-            for (int second : CQuitSignals::watchedSignals)
-            {
-                EXPECT_TRUE (isDefaultAction (second)) << signal << " then " << second;
-                EXPECT_EQ (endOfAProcessThatTakes (second), second) << signal << " then " << second;
-            }
         }
 
         // The handler found before is back.
         struct sigaction after {};
         ::sigaction (signal, nullptr, &after);
         EXPECT_EQ (after.sa_handler, before.sa_handler) << signal;
+    }
+}
+
+TEST (QuitSignals, ASecondTermOrIntEndsTheProgramAtOnceAHangUpNeverDoes)
+{
+    // Whether the program quits in order (the callback heard the first signal and the process
+    // lived on) or ends at once, killed by the second. A logout sends SIGTERM and SIGHUP
+    // together; signals that come together are one request.
+    struct Case
+    {
+        int first, second;
+        bool together;
+        int endedBy; // 0: lived on, to quit in order
+    };
+
+    const Case cases[] = {
+        { SIGTERM, SIGHUP, false, 0 },
+        { SIGINT, SIGHUP, false, 0 },
+        { SIGHUP, SIGHUP, false, 0 },
+        { SIGTERM, SIGTERM, false, SIGTERM },
+        { SIGTERM, SIGINT, false, SIGINT },
+        { SIGINT, SIGINT, false, SIGINT },
+        { SIGHUP, SIGTERM, false, SIGTERM },
+        { SIGHUP, SIGINT, false, SIGINT },
+        { SIGTERM, SIGHUP, true, 0 },
+        { SIGHUP, SIGTERM, true, 0 },
+        { SIGINT, SIGTERM, true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = std::to_string (c.first) + (c.together ? " with " : " then ") + std::to_string (c.second);
+        std::vector<int> received;
+        CQuitSignals signals ([&] (int s) { received.push_back (s); });
+
+        EXPECT_EQ (endOfAProcessThatTakes (c.first, c.second, c.together), c.endedBy) << name;
+
+        // The copy's handler heard the first one it was handed, and that one only: a second
+        // call would be a second request.
+        ASSERT_TRUE (runUntil ([&] { return ! received.empty(); })) << name << ": the first went unheard";
+        runUntil ([] { return false; }, 100);
+        EXPECT_EQ (received.size(), 1u) << name;
+        EXPECT_EQ (received.front(), c.together ? juce::jmin (c.first, c.second) : c.first) << name;
     }
 }
