@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -29,6 +30,7 @@ const char* const CSafeFileWriter::quotaReason = "the disk quota is used up";
 const char* const CSafeFileWriter::readOnlyDiskReason = "the disk is read-only";
 const char* const CSafeFileWriter::notFolderReason = "a file stands where a folder should be";
 const char* const CSafeFileWriter::noFolderReason = "its folder does not exist";
+const char* const CSafeFileWriter::temporaryGoneReason = "its temporary file was removed while it was written";
 
 namespace
 {
@@ -324,6 +326,17 @@ juce::File CSafeFileWriter::getFileWritten (const juce::File& file)
     auto path = file.getFullPathName().toStdString();
     juce::String reason;
     followLinks (path, reason);
+
+    // The folder as the system reaches it. A relative link's "../" climbs from where a linked
+    // folder really is, while juce::File would drop the name before it from the text and name
+    // another file.
+    if (char* folder = ::realpath (folderOf (path).c_str(), nullptr))
+    {
+        const std::string real (folder);
+        std::free (folder);
+        path = (real == "/" ? std::string() : real) + "/" + nameOf (path);
+    }
+
     return juce::File (juce::String::fromUTF8 (path.c_str()));
 }
 
@@ -363,8 +376,17 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
 
     // Renaming over a file needs only the folder's permission: the file's own says whether
     // it may be replaced. (The superuser may write anything, so the mode itself is looked at.)
-    if (replacing && ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access (target.c_str(), W_OK) != 0))
-        return juce::Result::fail (readOnlyReason);
+    // On a disk mounted read-only, the disk is what stands in the way, not the file's mode.
+    if (replacing)
+    {
+        const bool writable = ::access (target.c_str(), W_OK) == 0;
+
+        if (! writable && errno == EROFS)
+            return juce::Result::fail (readOnlyDiskReason);
+
+        if (! writable || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return juce::Result::fail (readOnlyReason);
+    }
 
     const auto folder = folderOf (target);
     const TemporaryNames names (nameOf (target));
@@ -408,7 +430,13 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
         return fail (getReason (errno));
 
     if (::rename (temporary.c_str(), target.c_str()) != 0)
-        return fail (getReason (errno));
+    {
+        // Something other than a write of ours removed the file while it was written: the
+        // folder is still there, and saying it is not would send the user looking for it.
+        struct stat info {};
+        const bool taken = errno == ENOENT && ::fstat (fd, &info) == 0 && info.st_nlink == 0;
+        return fail (taken ? juce::String (temporaryGoneReason) : getReason (errno));
+    }
 
     // Closed only now, so that the lock keeps the file this write's own until it has its
     // place. Its content is on the disk already.

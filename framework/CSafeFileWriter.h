@@ -43,7 +43,8 @@ public:
                                Links links = Links::writeThrough);
 
     /** The file a write of this file replaces: the file at the end of its chain of symbolic
-        links (the file itself when it is none). */
+        links (the file itself when it is none), in a folder named as the system reaches it,
+        without links or "..". */
     static juce::File getFileWritten (const juce::File& file);
 
     /** The reason for a failure of the system (an errno value), as a clause: in the user's
@@ -78,4 +79,5 @@ public:
     static const char* const readOnlyDiskReason;  // "the disk is read-only"
     static const char* const notFolderReason;     // "a file stands where a folder should be"
     static const char* const noFolderReason;      // "its folder does not exist"
+    static const char* const temporaryGoneReason; // "its temporary file was removed while it was written"
 };

@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -297,6 +300,7 @@ TEST_F (SafeFileWriter, ASyncThatFailsBeforeTheReplacementFailsTheWriteAndSaysWh
     const struct { int call; int error; const char* reason; } cases[] = {
         { 0, ENOSPC, "no space is left on the disk" },   // the content's
         { 0, EDQUOT, "the disk quota is used up" },
+        { 0, EROFS, "the disk is read-only" },
         { 1, EIO, "input/output error" },                 // the folder's, before the rename
     };
 
@@ -361,6 +365,116 @@ TEST_F (SafeFileWriter, TwoWritesOfOneFileAtOnceNeverTakeEachOthersTemporaryFile
         ASSERT_GE (syncs.calls.size(), 4u);
         EXPECT_NE (syncs.calls[(size_t) pausedAt + 1].file, firstTemporary) << pausedAt;
     }
+}
+
+TEST_F (SafeFileWriter, AWriteHoldsItsTemporaryFileHoweverOldItLooks)
+{
+    // A slow disk, or a clock that differs from the file server's, makes a write's file look
+    // abandoned while the write still runs: another write of the same file must leave it, and
+    // only the lock the first one holds tells it so.
+    for (int pausedAt : { 0, 1 })
+    {
+        const auto target = file ("doc.slw");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+
+        juce::File firstTemporary;
+        bool firstTemporaryKept = false;
+        juce::Result second = juce::Result::fail ("not run");
+        int calls = 0;
+
+        SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
+            if (calls == 0)
+                firstTemporary = call.file;
+
+            if (calls++ != pausedAt)
+                return;
+
+            struct timeval times[2] {};
+            times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - anHourAndMore;
+            ASSERT_EQ (0, ::utimes (firstTemporary.getFullPathName().toRawUTF8(), times));
+
+            second = write (target, "second");
+            firstTemporaryKept = firstTemporary.loadFileAsString() == "first";
+        });
+
+        const auto first = write (target, "first");
+
+        EXPECT_TRUE (firstTemporaryKept) << pausedAt << ": the second write removed the first one's temporary file";
+        EXPECT_TRUE (second.wasOk()) << pausedAt << ": " << second.getErrorMessage();
+        EXPECT_TRUE (first.wasOk()) << pausedAt << ": " << first.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), "first") << pausedAt;
+        EXPECT_EQ (namesInFolder(), "doc.slw") << pausedAt;
+    }
+
+    // Should something else take the file away all the same, the write says so, rather than
+    // that its folder, which is there, does not exist.
+    const auto target = file ("doc.slw");
+    SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
+        if (! call.folder)
+            ASSERT_TRUE (call.file.deleteFile());
+    });
+
+    EXPECT_EQ (write (target, "lost").getErrorMessage(), "its temporary file was removed while it was written");
+    EXPECT_EQ (target.loadFileAsString(), "first");
+    EXPECT_EQ (namesInFolder(), "doc.slw");
+}
+
+TEST_F (SafeFileWriter, OnADiskMountedReadOnlyTheDiskIsTheReason)
+{
+    // There, a file's mode is not what stands in the way, and changing it cannot help. The
+    // disk is a file system of its own, mounted read-only in a mount namespace of a child
+    // process, where the system allows one.
+    int report[2];
+    ASSERT_EQ (0, ::pipe (report));
+    const auto mountPoint = file ("disk");
+    ASSERT_TRUE (mountPoint.createDirectory());
+    const auto path = mountPoint.getFullPathName().toStdString();
+
+    constexpr int cannotMount = 77;
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        ::close (report[0]);
+
+        if ((::unshare (CLONE_NEWNS) != 0 && ::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount ("tmpfs", path.c_str(), "tmpfs", 0, nullptr) != 0)
+            ::_exit (cannotMount);
+
+        const auto disk = juce::File (juce::String::fromUTF8 (path.c_str()));
+        const auto writable = disk.getChildFile ("writable.slw"), readOnly = disk.getChildFile ("read-only.slw");
+        writable.replaceWithText ("old");
+        readOnly.replaceWithText ("old");
+        ::chmod (readOnly.getFullPathName().toRawUTF8(), 0444);
+
+        if (::mount (nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit (cannotMount);
+
+        juce::StringArray reasons;
+        for (const auto& target : { writable, readOnly, disk.getChildFile ("new.slw") })
+            reasons.add (write (target, "new").getErrorMessage() + " / " + target.loadFileAsString());
+
+        const auto text = reasons.joinIntoString ("\n").toStdString();
+        const bool sent = ::write (report[1], text.data(), text.size()) == (ssize_t) text.size();
+        ::_exit (sent ? 0 : 1);
+    }
+
+    ::close (report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read (report[0], buffer, sizeof (buffer))) > 0;)
+        text.append (buffer, (size_t) got);
+    ::close (report[0]);
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << status;
+    if (WEXITSTATUS (status) == cannotMount)
+        GTEST_SKIP() << "the system gives this test no file system of its own to mount";
+
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_EQ (text, "the disk is read-only / old\nthe disk is read-only / old\nthe disk is read-only / ");
 }
 
 TEST_F (SafeFileWriter, LeftoversOfWritesCutShortGoOnceOldAndHeldByNoWrite)
