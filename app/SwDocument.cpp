@@ -77,7 +77,9 @@ void SwDocument::setLastDocumentOpened (const juce::File& file)
 {
     if (auto* app = CApplication::getInstance())
     {
-        if (auto* recent = app->getRecentFiles())
+        // A path the preferences cannot keep would push a good one out of the list and then
+        // be lost itself.
+        if (auto* recent = app->getRecentFiles(); recent != nullptr && CApplication::isStorableRecentFile (file.getFullPathName()))
             recent->addFile (file);
 
         // The "Open Recent" menu follows.

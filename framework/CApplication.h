@@ -51,10 +51,10 @@ public:
     juce::File getDamagedPreferencesFile();
 
     /** Reads the preferences file into the snapshot. A file that exists but cannot be read
-        (not XML, cut short, not a regular file, too large) is kept as the damaged preferences
+        (not XML, XML of another kind, cut short, too large) is kept as the damaged preferences
         file, replacing an older one, and the snapshot stays as without a file; the result then
-        fails with the message for the user. When it cannot be kept, the file is left as it is
-        and is not replaced at the end of this run. */
+        fails with the message for the user. When it cannot be kept, or is no regular file, the
+        file is left as it is and is not replaced at the end of this run. */
     juce::Result loadPreferencesFile (CPrefsSnapshot& snapshot);
 
     /** Writes the preferences file; the result's message is for the user. */
@@ -87,6 +87,10 @@ public:
     // ---- what the application and its windows use ---------------------------------------------
     juce::ApplicationCommandManager* getCommandManager() const { return commandManager.get(); }
     juce::RecentlyOpenedFilesList* getRecentFiles() const { return recentFiles.get(); }
+
+    /** Whether the preferences file can keep this path among the recent files: one path per
+        line, so none with a line break, nor with a character XML cannot carry. */
+    static bool isStorableRecentFile (const juce::String& path);
     bool areTooltipsVisible() const { return tooltipWindow != nullptr; }
 
     /** The running application, or null. */
@@ -132,6 +136,7 @@ public:
     static const char* const damagedKeptMessage;
     static const char* const damagedNotKeptMessage;
     static const char* const damagedNotKeptEnd;
+    static const char* const notRegularPreferencesMessage;
     static const char* const unreadableReason;      // "it cannot be read"
     static const char* const preferencesNotSavedMessage; // "Unable to save the preferences to "
     static const char* const noSettingsFolderReason;

@@ -34,6 +34,8 @@ const char* const CApplication::damagedPreferencesMessage = "The preferences fil
 const char* const CApplication::damagedKeptMessage = "\nIt is kept as ";
 const char* const CApplication::damagedNotKeptMessage = "\nIt could not be kept as ";
 const char* const CApplication::damagedNotKeptEnd = ", so it is left as it is, and the settings of this run will not be saved.";
+const char* const CApplication::notRegularPreferencesMessage =
+    "\nIt is not a regular file, so it is left in its place, and the settings of this run will not be saved.";
 const char* const CApplication::unreadableReason = "it cannot be read";
 const char* const CApplication::preferencesNotSavedMessage = "Unable to save the preferences to ";
 const char* const CApplication::noSettingsFolderReason = "the folder cannot be made";
@@ -93,7 +95,9 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
                           ? CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize()))
                           : nullptr;
 
-    if (root == nullptr)
+    // XML of another kind (notes, a page) is no preferences file either, and is not
+    // overwritten unseen.
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (preferencesTag))
         return keepDamagedPreferences (file, status, bytes);
 
     snapshot.loaded = true;
@@ -112,9 +116,17 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
 juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status,
                                                    const juce::MemoryBlock& bytes)
 {
+    const auto problem = damagedPreferencesMessage + file.getFullPathName().quoted() + ".";
+
+    // A FIFO or a device is nothing to keep a copy of: it stays as it is, where it is.
+    if (status == CSafeFileReader::Status::notRegular)
+    {
+        keepPreferencesFile = true;
+        return juce::Result::fail (problem + notRegularPreferencesMessage);
+    }
+
     auto damaged = getDamagedPreferencesFile();
-    auto kept = juce::Result::fail (status == CSafeFileReader::Status::notRegular ? CSafeFileWriter::notRegularReason
-                                                                                  : unreadableReason);
+    auto kept = juce::Result::fail (unreadableReason);
 
     if (status == CSafeFileReader::Status::ok)
     {
@@ -126,17 +138,18 @@ juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafe
         // No preferences file is that large, and a copy could take as long and as much disk
         // as the file: it is moved aside whole instead, at once and with nothing lost. A link
         // stays, and the file it leads to is moved within its own folder.
-        const auto real = CSafeFileWriter::getFileWritten (file);
+        auto real = file;
 
-        if (real != file)
+        if (file.isSymbolicLink())
+        {
+            real = CSafeFileWriter::getFileWritten (file);
             damaged = real.getSiblingFile (real.getFileName() + damagedSuffix);
+        }
 
         kept = ::rename (real.getFullPathName().toRawUTF8(), damaged.getFullPathName().toRawUTF8()) == 0
                    ? juce::Result::ok()
                    : juce::Result::fail (CSafeFileWriter::getReason (errno));
     }
-
-    const auto problem = damagedPreferencesMessage + file.getFullPathName().quoted() + ".";
 
     if (kept.wasOk())
         return juce::Result::fail (problem + damagedKeptMessage + damaged.getFullPathName().quoted() + ".");
@@ -146,26 +159,29 @@ juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafe
                                + kept.getErrorMessage() + ")" + damagedNotKeptEnd);
 }
 
+bool CApplication::isStorableRecentFile (const juce::String& path)
+{
+    // A path that holds a line break would come back as two, and one with a character that
+    // XML cannot carry (a control character) would come back without it, as another path.
+    for (auto p = path.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = (juce::uint32) p.getAndAdvance();
+
+        if ((c < 0x20 && c != '\t') || c == 0xfffe || c == 0xffff || (c >= 0xd800 && c <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
+
 juce::String CApplication::getStoredRecentFiles (const juce::RecentlyOpenedFilesList& list)
 {
-    // One path per line, as the file has always held them: a path that holds a line break
-    // would come back as two, and one with a character that XML cannot carry (a control
-    // character) would come back without it, as another path. Such a path is left out.
+    // One path per line, as the file has always held them.
     juce::StringArray paths;
 
     for (const auto& path : list.getAllFilenames())
-    {
-        bool storable = true;
-
-        for (auto p = path.getCharPointer(); storable && ! p.isEmpty();)
-        {
-            const auto c = (juce::uint32) p.getAndAdvance();
-            storable = (c >= 0x20 || c == '\t') && c != 0xfffe && c != 0xffff && (c < 0xd800 || c > 0xdfff);
-        }
-
-        if (storable)
+        if (isStorableRecentFile (path))
             paths.add (path);
-    }
 
     return paths.joinIntoString ("\n");
 }

@@ -204,6 +204,31 @@ TEST_F (PreferencesFile, EveryRecentFileReadsBackAsItWasOrIsLeftOut)
     EXPECT_TRUE (questions.messages().isEmpty()) << questions.messages().joinIntoString ("\n");
 }
 
+TEST_F (PreferencesFile, APathThatCannotBeStoredNeverTakesAGoodRecentFilesPlace)
+{
+    start();
+    auto* recent = app->getRecentFiles();
+    recent->clear();
+
+    juce::StringArray good;
+    for (int i = 0; i < recent->getMaxNumberOfItems(); ++i)
+        good.insert (0, writeDocument ("set " + juce::String (i) + ".slw", { "A" }).getFullPathName());
+    for (int i = good.size(); --i >= 0;)
+        recent->addFile (juce::File (good[i]));
+    ASSERT_EQ (recent->getAllFilenames(), good);
+
+    // Opened as any document; the preferences file keeps one path per line.
+    const auto twoLines = writeDocument ("two\nlines.slw", { "B" });
+    ASSERT_TRUE (twoLines.existsAsFile());
+    app->openDocument (twoLines.getFullPathName());
+    ASSERT_EQ (patchNames(), juce::StringArray ("B"));
+
+    EXPECT_EQ (recent->getAllFilenames().joinIntoString ("|"), good.joinIntoString ("|"));
+    stop();
+    start();
+    EXPECT_EQ (app->getRecentFiles()->getAllFilenames().joinIntoString ("|"), good.joinIntoString ("|"));
+}
+
 TEST_F (PreferencesFile, WithoutAFileTheProgramStartsWithItsOwnSettings)
 {
     start();
@@ -379,6 +404,7 @@ TEST_F (PreferencesFile, AnUnreadableFileIsKeptBesideItReportedOnceAndReplacedAt
         juce::MemoryBlock (withNul, sizeof (withNul) - 1),                            // one NUL
         juce::MemoryBlock (randomBytes, sizeof (randomBytes) - 1),                    // random bytes
         bytesOf ("<preferences>" + deep + "<tooltips visible=\"1\"/></preferences>"), // deep unknown elements
+        bytesOf (header + "<html><body>my notes</body></html>"),                     // XML of another kind
     };
 
     for (const auto& content : cases)
@@ -473,6 +499,50 @@ TEST_F (PreferencesFile, AFileFarTooLargeIsMovedAsideWholeNotCopied)
     }
 }
 
+TEST_F (PreferencesFile, AFileFarTooLargeBehindLinkedFoldersIsMovedWhereTheSystemFindsIt)
+{
+    // The settings folder is reached through a linked folder, and the file through a relative
+    // link that climbs out of it: "../" climbs from where the linked folder really is. An
+    // unrelated file sits where the link's text would lead with the climb taken off the text.
+    stop();
+    questions.asked.clear();
+    settingsFolder().deleteRecursively();
+    ASSERT_TRUE (file ("real/settings").createDirectory());
+    ASSERT_EQ (0, ::symlink ("real/settings", settingsFolder().getFullPathName().toRawUTF8()));
+    ASSERT_EQ (0, ::symlink ("../data/preferences.xml", preferencesFile().getFullPathName().toRawUTF8()));
+
+    const auto real = file ("real/data/preferences.xml");
+    const auto unrelated = file ("data/preferences.xml");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    ASSERT_TRUE (unrelated.getParentDirectory().createDirectory());
+    ASSERT_TRUE (unrelated.replaceWithText ("my own notes"));
+    ASSERT_TRUE (real.replaceWithText ("<preferences>"));
+    ASSERT_EQ (0, ::truncate (real.getFullPathName().toRawUTF8(), (off_t) CApplication::maxPreferencesSize + 1));
+    struct stat before {};
+    ASSERT_EQ (0, ::stat (real.getFullPathName().toRawUTF8(), &before));
+
+    start();
+
+    const auto kept = file ("real/data/preferences.xml.bad");
+    EXPECT_EQ (questions.messages(), juce::StringArray ("Preferences: The preferences file cannot be read: "
+                                                        + preferencesFile().getFullPathName().quoted() + ".\nIt is kept as "
+                                                        + kept.getFullPathName().quoted() + "."));
+    struct stat after {};
+    ASSERT_EQ (0, ::stat (kept.getFullPathName().toRawUTF8(), &after));
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    EXPECT_EQ (unrelated.loadFileAsString(), "my own notes");
+    EXPECT_FALSE (unrelated.getSiblingFile ("preferences.xml.bad").exists());
+
+    // Shutdown writes the new file where the link leads; the large one stays aside, whole.
+    stop();
+    EXPECT_TRUE (preferencesFile().isSymbolicLink());
+    EXPECT_TRUE (real.loadFileAsString().contains ("<midi_in"));
+    EXPECT_EQ (unrelated.loadFileAsString(), "my own notes");
+    ASSERT_EQ (0, ::stat (kept.getFullPathName().toRawUTF8(), &after));
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    EXPECT_EQ (after.st_size, before.st_size);
+}
+
 TEST_F (PreferencesFile, WhatIsNoRegularFileAtItsPlaceNeitherHangsStartUpNorIsReplaced)
 {
     struct Case
@@ -503,10 +573,13 @@ TEST_F (PreferencesFile, WhatIsNoRegularFileAtItsPlaceNeitherHangsStartUpNorIsRe
         EXPECT_LT (juce::Time::getMillisecondCounter() - started, 25000u) << c.what << " held up start-up";
 
         EXPECT_EQ (codes(), engineDefaults) << c.what;
-        ASSERT_EQ (questions.messages().size(), 1) << c.what;
-        EXPECT_TRUE (questions.messages()[0].endsWith ("(it is not a regular file), so it is left as it is, and the "
-                                                       "settings of this run will not be saved."))
-            << questions.messages()[0];
+        // The file itself is what is not regular, not its copy.
+        EXPECT_EQ (questions.messages(), juce::StringArray ("Preferences: The preferences file cannot be read: "
+                                                            + preferencesFile().getFullPathName().quoted()
+                                                            + ".\nIt is not a regular file, so it is left in its place, "
+                                                              "and the settings of this run will not be saved."))
+            << c.what;
+        EXPECT_FALSE (damagedFile().exists()) << c.what;
 
         // Shutdown writes nothing in its place.
         stop();

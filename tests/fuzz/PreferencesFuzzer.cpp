@@ -122,8 +122,9 @@ juce::String describeMidiSettings (const SwEngine& engine)
     return text;
 }
 
-/** Reads the preferences file as start-up does; checks that a file that does not parse, and
-    only such a file, is reported and kept beside it with its bytes. */
+/** Reads the preferences file as start-up does; checks that a file that does not parse as
+    preferences (no XML, or XML of another kind), and only such a file, is reported and kept
+    beside it with its bytes. */
 CPrefsSnapshot readFile (PreferencesEnvironment& prefs, const juce::MemoryBlock& bytes)
 {
     CPrefsSnapshot snapshot;
@@ -131,7 +132,8 @@ CPrefsSnapshot readFile (PreferencesEnvironment& prefs, const juce::MemoryBlock&
     damaged.deleteFile();
 
     const auto read = prefs.app->loadPreferencesFile (snapshot);
-    const bool parses = CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize())) != nullptr;
+    const auto root = CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize()));
+    const bool parses = root != nullptr && root->getTagName().equalsIgnoreCase (CApplication::preferencesTag);
     FUZZ_CHECK (snapshot.loaded == parses, snapshot.loaded ? "a file that does not parse was read" : "a file that parses was not read");
     FUZZ_CHECK (read.wasOk() == parses, "a damaged file not reported, or a good one reported", read.getErrorMessage());
 
