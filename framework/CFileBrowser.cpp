@@ -8,6 +8,21 @@ CFileBrowser::CFileBrowser (int flags, const juce::File& initialFileOrFolder, co
 {
 }
 
+juce::File CFileBrowser::getStartThatExists (const juce::File& start, bool choosesFolder)
+{
+    // A box opened in a folder that does not exist offers no way to make it, and a save
+    // there fails: the start's name goes to a folder that exists.
+    if (start == juce::File() || start.isDirectory() || (! choosesFolder && start.getParentDirectory().isDirectory()))
+        return start;
+
+    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    return choosesFolder ? folder : folder.getChildFile (start.getFileName());
+}
+
 juce::File CFileBrowser::choose (int flags, const juce::String& title, const juce::File& start,
                                  const juce::String& patterns)
 {
@@ -20,7 +35,7 @@ juce::File CFileBrowser::choose (int flags, const juce::String& title, const juc
     const juce::WeakReference<juce::Component> focused (juce::Component::getCurrentlyFocusedComponent());
     juce::File chosen;
     {
-        CFileBrowser browser (flags, start, &filter, nullptr);
+        CFileBrowser browser (flags, getStartThatExists (start, selectsFolders && ! selectsFiles), &filter, nullptr);
         juce::FileChooserDialogBox box (title, {}, browser, (flags & warnAboutOverwriting) != 0,
                                         browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
         if (box.show() && browser.getNumSelectedFiles() > 0)

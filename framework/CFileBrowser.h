@@ -20,6 +20,11 @@ public:
     static juce::File choose (int flags, const juce::String& title, const juce::File& start,
                               const juce::String& patterns);
 
+    /** Where a box given that start opens: the start itself where its folder exists (the
+        start's own, for a folder chooser), else the same name in the user's documents folder
+        where that exists, else in the home folder. */
+    static juce::File getStartThatExists (const juce::File& start, bool choosesFolder);
+
     void selectionChanged() override;
     void fileClicked (const juce::File& file, const juce::MouseEvent& e) override;
     void fileDoubleClicked (const juce::File& file) override;

@@ -318,3 +318,65 @@ TEST_F (FileChooserTest, TheNameTypedIsTheOneChosenWhateverTheListHighlights)
                    folder.getChildFile (c.expected).getFullPathName());
     }
 }
+
+TEST_F (FileChooserTest, EveryBoxOpensInAFolderThatExists)
+{
+    // A box in a folder that does not exist offers no way to make it, and a save there fails:
+    // the document's own folder, else the documents folder where it exists, else the home.
+    const auto home = folder.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    const auto documents = home.getChildFile ("Documents");
+    const auto oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    struct RestoreHome { juce::String path; ~RestoreHome() { ::setenv ("HOME", path.toRawUTF8(), 1); } } restore { oldHome };
+    ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), documents);
+
+    struct Case
+    {
+        const char* what;
+        Chooser chooser;
+        juce::File start;
+        bool documentsExist;
+        juce::File opensAt; // the file named, or the folder shown for a folder chooser
+    };
+
+    const auto gone = folder.getChildFile ("gone");
+    const Case cases[] = {
+        { "save beside the document", Chooser::save, folder.getChildFile ("other/new.slw"), false, folder.getChildFile ("other/new.slw") },
+        { "save, no documents folder", Chooser::save, documents.getChildFile ("Untitled.slw"), false, home.getChildFile ("Untitled.slw") },
+        { "save, the document's folder gone", Chooser::save, gone.getChildFile ("set.slw"), true, documents.getChildFile ("set.slw") },
+        { "open, the last document's folder gone", Chooser::open, gone.getChildFile ("set.slw"), false, home.getChildFile ("set.slw") },
+        { "folder, no documents folder", Chooser::folder, documents, false, home },
+        { "folder, the documents folder", Chooser::folder, documents, true, documents },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.documentsExist ? documents.createDirectory().wasOk() : documents.deleteRecursively());
+
+        juce::File root, named;
+        ModalDriver driver;
+        driver.when ([] { return shownBox() != nullptr && browserOf (*shownBox()) != nullptr; },
+                     [&]
+                     {
+                         auto* browser = browserOf (*shownBox());
+                         root = browser->getRoot();
+                         named = browser->getSelectedFile (0);
+                         shownBox()->exitModalState (0);
+                     });
+        driver.start();
+
+        auto& questions = CUserQuestions::get();
+        switch (c.chooser)
+        {
+            case Chooser::open:   questions.chooseFileToOpen ("Open", c.start, "*.slw"); break;
+            case Chooser::save:   questions.chooseFileToSave ("Save", c.start, "*.slw", false); break;
+            case Chooser::folder: questions.chooseFolder ("Folder", c.start); break;
+        }
+
+        ASSERT_FALSE (driver.timedOut);
+        EXPECT_TRUE (root.isDirectory()) << root.getFullPathName();
+        EXPECT_EQ ((c.chooser == Chooser::folder ? root : named).getFullPathName(), c.opensAt.getFullPathName());
+    }
+}
