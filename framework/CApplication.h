@@ -87,11 +87,11 @@ public:
     // ---- what the application and its windows use ---------------------------------------------
     juce::ApplicationCommandManager* getCommandManager() const { return commandManager.get(); }
     juce::RecentlyOpenedFilesList* getRecentFiles() const { return recentFiles.get(); }
+    bool areTooltipsVisible() const { return tooltipWindow != nullptr; }
 
     /** Whether the preferences file can keep this path among the recent files: one path per
         line, so none with a line break, nor with a character XML cannot carry. */
     static bool isStorableRecentFile (const juce::String& path);
-    bool areTooltipsVisible() const { return tooltipWindow != nullptr; }
 
     /** The running application, or null. */
     static CApplication* getInstance();
