@@ -181,13 +181,19 @@ TEST (PedalboardLookAndFeel, StateAndSecondLabelsThatFitAreDrawnAsTheFittedDrawi
     SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
 
     // Short enough as it is, and short enough once squeezed.
-    for (const juce::String text : { "on", "Delay" })
+    const std::pair<juce::String, bool> cases[] = { { "on", false }, { "Delay", true } };
+
+    for (const auto& [text, squeezed] : cases)
     {
         SCOPED_TRACE (text);
         button.setShownFields (true, text, text, 0xFF00FF00);
 
         DrawnGlyphs drawn (59, 180);
         button.paintEntireComponent (drawn.graphics(), false);
+
+        auto* first = drawn.firstIn (state);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->font.getHorizontalScale() < 1.0f, squeezed);
 
         const std::pair<juce::Rectangle<int>, juce::Font> labels[] = {
             { state, juce::Font ((float) state.getHeight(), juce::Font::bold) },
