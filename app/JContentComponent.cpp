@@ -55,7 +55,11 @@ void JContentComponent::paint (juce::Graphics& g)
     if (engine == nullptr)
         return;
 
-    if (auto* patch = engine->getCurrentPatch())
+    // In navigation mode the board takes the browsed patch's colour through the navigation
+    // patch. With no patch to browse there is no colour: the board stays the empty one, as
+    // outside navigation (entering the mode repaints only the buttons and pedals it changes).
+    auto* patch = engine->getCurrentPatch();
+    if (patch != nullptr && engine->getPatch (engine->currentPatch) != nullptr)
     {
         const auto& picture = getBackground (juce::Colour (patch->colour), g.getInternalContext().getPhysicalPixelScaleFactor());
         g.drawImage (picture, 0, 0, getWidth(), getHeight(), 0, 0, picture.getWidth(), picture.getHeight());

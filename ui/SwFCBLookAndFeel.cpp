@@ -14,6 +14,9 @@ const juce::Colour transparentWhite (0x00FFFFFFu);
 const juce::Colour faintWhite (0x20FFFFFFu);
 const juce::Colour halfBlack (0x80000000u);
 
+// How far the state label and the second label may be squeezed before their font gets smaller.
+constexpr float labelMinimumHorizontalScale = 0.4f;
+
 /** The vertical colour ramp of one band: first colour at its top, second at its bottom. */
 void fillBand (juce::Graphics& g, int x, int top, int w, int h, juce::Colour first, juce::Colour second)
 {
@@ -30,6 +33,38 @@ void fillDiagonalGradient (juce::Graphics& g, int x, int y, int w, int h, const 
     g.setGradientFill (juce::ColourGradient (base, (float) x, (float) y,
                                              base.contrasting (0.3f), (float) (x + w), (float) (y + h), false));
     g.fillRect (x, y, w, h);
+}
+
+/** The width of the text on one line in the font, measured as the fitted drawing measures it. */
+float lineWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement line;
+    line.addLineOfText (font, text, 0.0f, 0.0f);
+    const int n = line.getNumGlyphs();
+    return n > 0 ? line.getGlyph (n - 1).getRight() - line.getGlyph (0).getLeft() : 0.0f;
+}
+
+/** Draws one line of text fitted into the area, as drawFittedText does, but always whole: a
+    line too wide even at the minimum horizontal scale would lose its end to "...", so there
+    the font is made smaller until it fits at that scale. A line that fits keeps the font. */
+void drawWholeLine (juce::Graphics& g, juce::Font font, const juce::String& text, juce::Rectangle<int> area,
+                    float minimumHorizontalScale)
+{
+    const auto line = text.trim();
+    const float width = (float) area.getWidth();
+    float squeezed = lineWidth (font, line) * minimumHorizontalScale;
+
+    // The fitted drawing keeps a squeezed line that overshoots by half a pixel.
+    if (squeezed - 0.5f > width && width > 0.0f)
+    {
+        // Widths grow with the height; the small steps only absorb rounding.
+        font.setHeight (font.getHeight() * width / squeezed);
+        for (int step = 0; step < 20 && (squeezed = lineWidth (font, line) * minimumHorizontalScale) >= width; ++step)
+            font.setHeight (font.getHeight() * 0.99f);
+    }
+
+    g.setFont (font);
+    g.drawFittedText (text, area, juce::Justification::centred, 1, minimumHorizontalScale);
 }
 
 /** Brighter or darker by 0.1, whichever stands out from the colour: the hover look. */
@@ -209,18 +244,17 @@ void SwFCBLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& text
         }
     }
 
-    // The state label.
+    // The state label and the second label are read from across a stage: always whole.
     if (stateArea.getHeight() > 0)
     {
-        g.setFont (juce::Font ((float) stateArea.getHeight(), juce::Font::bold));
         g.setColour (juce::Colour (button->stateColour));
-        g.drawFittedText (button->stateLabel, stateArea, juce::Justification::centred, 1, 0.4f);
+        drawWholeLine (g, juce::Font ((float) stateArea.getHeight(), juce::Font::bold), button->stateLabel, stateArea,
+                       labelMinimumHorizontalScale);
     }
 
-    // The second label.
-    g.setFont (juce::Font ((float) label2Area.getHeight(), juce::Font::plain));
     g.setColour (t.darker (0.5f));
-    g.drawFittedText (button->label2, label2Area, juce::Justification::centred, 1, 0.4f);
+    drawWholeLine (g, juce::Font ((float) label2Area.getHeight(), juce::Font::plain), button->label2, label2Area,
+                   labelMinimumHorizontalScale);
 }
 
 //==============================================================================

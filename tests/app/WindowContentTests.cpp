@@ -29,9 +29,9 @@ protected:
         ASSERT_TRUE (SwDocumentFile::loadFromData (data, false).wasOk());
     }
 
-    static juce::String documentWith (const juce::String& patches, int current)
+    static juce::String documentWith (const juce::String& patches, int current, const juce::String& navigation = {})
     {
-        return "<solewise version=\"2\"><navigation color=\"ff00ff00\"/><targets/>"
+        return "<solewise version=\"2\"><navigation color=\"ff00ff00\">" + navigation + "</navigation><targets/>"
                "<patches current=\"" + juce::String (current) + "\">" + patches + "</patches></solewise>";
     }
 
@@ -94,6 +94,61 @@ TEST_F (WindowContent, ADocumentWithoutACurrentPatchShowsTheEmptyPedalboard)
         const auto image = render (content);
         EXPECT_EQ (image.getPixelAt (20, 1).getAlpha(), 0);
         EXPECT_EQ (image.getPixelAt (300, 395).getAlpha(), 0);
+    }
+}
+
+TEST_F (WindowContent, NavigationModeShowsTheBoardOnlyWithABrowsedPatch)
+{
+    const struct
+    {
+        const char* what;
+        juce::String patches;
+        int current;
+        bool board;
+    } cases[] = {
+        { "no patches", {}, 0, false },
+        { "current patch past the end", "<patch name=\"One\" level=\"0\" color=\"ff3080c0\" comment=\"\"/>", 5, false },
+        { "a current patch", "<patch name=\"One\" level=\"0\" color=\"ff3080c0\" comment=\"\"/>", 0, true },
+    };
+
+    // Inside buttons 1 and 3 (no text there), the pedal panel's first slider, and the board
+    // around them.
+    const juce::Point<int> places[] = { { 31, 300 }, { 204, 300 }, { 497, 200 }, { 20, 1 }, { 300, 395 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // A coloured patch was current before, so the navigation patch has had a colour.
+        engine.reset (true, true, true);
+        engine.newDocument();
+        engine.getPatch (0)->colour = 0xFFC03080;
+        engine.goToPatch (0, true);
+
+        open (documentWith (c.patches, c.current, "<function type=\"1\" control=\"10\"/>"));
+        ASSERT_EQ (engine.getCurrentPatch() != nullptr, c.board);
+
+        // The activation footswitch, then two others, from the pedalboard.
+        for (int footswitch : { 10, 1, 3 })
+        {
+            rig.press (footswitch);
+            rig.release (footswitch);
+        }
+        ASSERT_EQ (engine.mode, SwEngine::navigationMode);
+
+        // Whatever part of the window is painted, it is painted one way: the window's own
+        // background without a patch to browse, the browsed patch's board with one.
+        const auto image = render (content);
+        for (auto place : places)
+            EXPECT_EQ (image.getPixelAt (place.x, place.y).getAlpha() > 0, c.board) << place.toString();
+        if (c.board)
+        {
+            EXPECT_TRUE (pixelIs (image, 0, 0, juce::Colour (testColour), 3));
+        }
+
+        // Back to normal mode for the next case.
+        rig.press (10);
+        rig.release (10);
     }
 }
 

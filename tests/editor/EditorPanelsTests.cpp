@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "support/DrawnGlyphs.h"
 #include "support/GuiTestUtils.h"
 
 // The editor's property panels, its buttons, its limits, the switch menus, the deferred
@@ -208,6 +209,16 @@ TEST_F (EditorPanels, WithoutACurrentPatchOnlyTheCommandsThatNeedNoneAreEnabled)
                                             { "test single", a.testSingleButton.get() },
                                             { "test all", a.testAllButton.get() } }),
                        "");
+
+            // No rows either: each panel draws the editor's own message in their place (its
+            // spaces are not drawn), not JUCE's.
+            for (auto* panel : { p.propertyPanel.get(), ct.propertyPanel.get(), s.propertyPanel.get(),
+                                 a.propertyPanel.get() })
+            {
+                DrawnGlyphs drawn (panel->getWidth(), panel->getHeight());
+                panel->paintEntireComponent (drawn.graphics(), false);
+                EXPECT_EQ (drawn.textIn (panel->getLocalBounds()), juce::String ("noeditableproperties"));
+            }
 
             // A patch selected in the list gives its commands back.
             if (c.patches == 3)

@@ -1,5 +1,7 @@
 #include "app/WindowTestSupport.h"
 
+#include "support/DrawnGlyphs.h"
+#include "ui/JButtonsPanel.h"
 #include "ui/SwButton.h"
 #include "ui/SwSlider.h"
 
@@ -123,6 +125,103 @@ TEST (PedalboardLookAndFeel, ADisabledButtonShowsOnlyItsOutlineAndItsNumberAtHal
     EXPECT_EQ (image.getPixelAt (30, 170).getAlpha(), 0);
     EXPECT_TRUE (areaContains (image, number, numberColour.withMultipliedAlpha (0.5f), 2));
     EXPECT_FALSE (areaContains (image, number, numberColour));
+
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (PedalboardLookAndFeel, StateAndSecondLabelsAreDrawnWholeOnButtonsOfEveryWindowSize)
+{
+    FcbLookAndFeelScope scope;
+    JButtonsPanel panel;
+
+    // Footswitch 4 of the example document, with a longer second label.
+    auto& button = *panel.getButton (4);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (testColour));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (testColour));
+    button.setButtonText ("Delay");
+    button.setShownFields (true, "stereo tape delay", "Delay on", 0xFF00FF00);
+
+    // The buttons panel of a window content w x h is (w - 380) x h: the smallest window, a
+    // taller one and the window zoomed on a 1280 x 1024 screen, whose labels lost their end to
+    // "..." while their font was as high as their area.
+    const juce::Point<int> panelSizes[] = { { 450, 400 }, { 450, 600 }, { 900, 985 } };
+
+    for (auto size : panelSizes)
+    {
+        panel.setSize (size.x, size.y);
+        SCOPED_TRACE (juce::String (button.getWidth()) + " x " + juce::String (button.getHeight()));
+
+        juce::Rectangle<int> number, label1, state, label2;
+        SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
+
+        DrawnGlyphs drawn (button.getWidth(), button.getHeight());
+        button.paintEntireComponent (drawn.graphics(), false);
+
+        const std::pair<juce::Rectangle<int>, juce::String> labels[] = { { state, "Delayon" },
+                                                                          { label2, "stereotapedelay" } };
+        for (const auto& [area, text] : labels)
+        {
+            EXPECT_EQ (drawn.textIn (area), text);
+            const auto ink = drawn.inkIn (area);
+            EXPECT_GE (ink.getX(), (float) area.getX() - 1.0f) << text;
+            EXPECT_LE (ink.getRight(), (float) area.getRight() + 1.0f) << text;
+        }
+    }
+}
+
+TEST (PedalboardLookAndFeel, StateAndSecondLabelsThatFitAreDrawnAsTheFittedDrawingDrawsThem)
+{
+    FcbLookAndFeelScope scope;
+    SwButton button ("4", {});
+    button.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
+    button.setSize (59, 180);
+
+    juce::Rectangle<int> number, label1, state, label2;
+    button.hasStates = true;
+    SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
+
+    // Short enough as it is, and short enough once squeezed.
+    const std::pair<juce::String, bool> cases[] = { { "on", false }, { "Delay", true } };
+
+    for (const auto& [text, squeezed] : cases)
+    {
+        SCOPED_TRACE (text);
+        button.setShownFields (true, text, text, 0xFF00FF00);
+
+        DrawnGlyphs drawn (59, 180);
+        button.paintEntireComponent (drawn.graphics(), false);
+
+        auto* first = drawn.firstIn (state);
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (first->font.getHorizontalScale() < 1.0f, squeezed);
+
+        const std::pair<juce::Rectangle<int>, juce::Font> labels[] = {
+            { state, juce::Font ((float) state.getHeight(), juce::Font::bold) },
+            { label2, juce::Font ((float) label2.getHeight(), juce::Font::plain) },
+        };
+        for (const auto& [area, font] : labels)
+        {
+            DrawnGlyphs fitted (59, 180);
+            fitted.graphics().setFont (font);
+            fitted.graphics().drawFittedText (text, area, juce::Justification::centred, 1, 0.4f);
+
+            std::vector<const DrawnGlyphs::Glyph*> expected, actual;
+            for (auto& glyph : fitted.glyphs)
+                expected.push_back (&glyph);
+            for (auto& glyph : drawn.glyphs)
+                if (area.toFloat().contains (glyph.anchor))
+                    actual.push_back (&glyph);
+
+            ASSERT_EQ (actual.size(), expected.size());
+            for (size_t i = 0; i < actual.size(); ++i)
+            {
+                EXPECT_EQ (actual[i]->character, expected[i]->character);
+                EXPECT_EQ (actual[i]->anchor, expected[i]->anchor);
+                EXPECT_EQ (actual[i]->font.getHeight(), expected[i]->font.getHeight());
+                EXPECT_EQ (actual[i]->font.getHorizontalScale(), expected[i]->font.getHorizontalScale());
+            }
+        }
+    }
 
     button.setLookAndFeel (nullptr);
 }
