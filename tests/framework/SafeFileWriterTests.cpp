@@ -331,9 +331,16 @@ TEST_F (SafeFileWriter, ASyncThatFailsBeforeTheReplacementFailsTheWriteAndSaysWh
 TEST_F (SafeFileWriter, TwoWritesOfOneFileAtOnceNeverTakeEachOthersTemporaryFile)
 {
     // A second program writes the same file while the first one is between two of its steps:
-    // before its content is synced, before the folder is, and once its file is in place.
-    for (int pausedAt : { 0, 1, 2 })
+    // before its content is synced, before the folder is, and once its file is in place. A
+    // slow disk, or a clock that differs from the file server's, can make the first one's
+    // file look abandoned meanwhile: then only the lock the first write holds keeps it.
+    const struct { int pausedAt; bool looksAbandoned; } cases[] = {
+        { 0, false }, { 1, false }, { 2, false }, { 0, true }, { 1, true },
+    };
+
+    for (const auto& c : cases)
     {
+        const auto name = std::to_string (c.pausedAt) + (c.looksAbandoned ? ", looking abandoned" : "");
         const auto target = file ("doc.slw");
         ASSERT_TRUE (target.replaceWithText ("old"));
 
@@ -346,69 +353,40 @@ TEST_F (SafeFileWriter, TwoWritesOfOneFileAtOnceNeverTakeEachOthersTemporaryFile
             if (calls == 0)
                 firstTemporary = call.file;
 
-            if (calls++ != pausedAt)
+            if (calls++ != c.pausedAt)
                 return;
 
+            if (c.looksAbandoned)
+            {
+                struct timeval times[2] {};
+                times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - anHourAndMore;
+                ASSERT_EQ (0, ::utimes (firstTemporary.getFullPathName().toRawUTF8(), times));
+            }
+
             second = write (target, "second");
-            firstTemporaryKept = pausedAt == 2 || firstTemporary.loadFileAsString() == "first";
+            firstTemporaryKept = c.pausedAt == 2 || firstTemporary.loadFileAsString() == "first";
         });
 
         const auto first = write (target, "first");
 
         // Each says truthfully what it did: both put their content in place, the later last.
-        EXPECT_TRUE (first.wasOk()) << pausedAt << ": " << first.getErrorMessage();
-        EXPECT_TRUE (second.wasOk()) << pausedAt << ": " << second.getErrorMessage();
-        EXPECT_EQ (target.loadFileAsString(), pausedAt < 2 ? "first" : "second") << pausedAt;
-        EXPECT_TRUE (firstTemporaryKept) << pausedAt << ": the second write took the first one's temporary file";
-        EXPECT_EQ (namesInFolder(), "doc.slw") << pausedAt;
+        EXPECT_TRUE (first.wasOk()) << name << ": " << first.getErrorMessage();
+        EXPECT_TRUE (second.wasOk()) << name << ": " << second.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), c.pausedAt < 2 ? "first" : "second") << name;
+        EXPECT_TRUE (firstTemporaryKept) << name << ": the second write took the first one's temporary file";
+        EXPECT_EQ (namesInFolder(), "doc.slw") << name;
 
         ASSERT_GE (syncs.calls.size(), 4u);
-        EXPECT_NE (syncs.calls[(size_t) pausedAt + 1].file, firstTemporary) << pausedAt;
+        EXPECT_NE (syncs.calls[(size_t) c.pausedAt + 1].file, firstTemporary) << name;
     }
 }
 
-TEST_F (SafeFileWriter, AWriteHoldsItsTemporaryFileHoweverOldItLooks)
+TEST_F (SafeFileWriter, AWriteWhoseTemporaryFileIsTakenAwaySaysSo)
 {
-    // A slow disk, or a clock that differs from the file server's, makes a write's file look
-    // abandoned while the write still runs: another write of the same file must leave it, and
-    // only the lock the first one holds tells it so.
-    for (int pausedAt : { 0, 1 })
-    {
-        const auto target = file ("doc.slw");
-        ASSERT_TRUE (target.replaceWithText ("old"));
-
-        juce::File firstTemporary;
-        bool firstTemporaryKept = false;
-        juce::Result second = juce::Result::fail ("not run");
-        int calls = 0;
-
-        SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
-            if (calls == 0)
-                firstTemporary = call.file;
-
-            if (calls++ != pausedAt)
-                return;
-
-            struct timeval times[2] {};
-            times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - anHourAndMore;
-            ASSERT_EQ (0, ::utimes (firstTemporary.getFullPathName().toRawUTF8(), times));
-
-            second = write (target, "second");
-            firstTemporaryKept = firstTemporary.loadFileAsString() == "first";
-        });
-
-        const auto first = write (target, "first");
-
-        EXPECT_TRUE (firstTemporaryKept) << pausedAt << ": the second write removed the first one's temporary file";
-        EXPECT_TRUE (second.wasOk()) << pausedAt << ": " << second.getErrorMessage();
-        EXPECT_TRUE (first.wasOk()) << pausedAt << ": " << first.getErrorMessage();
-        EXPECT_EQ (target.loadFileAsString(), "first") << pausedAt;
-        EXPECT_EQ (namesInFolder(), "doc.slw") << pausedAt;
-    }
-
-    // Should something else take the file away all the same, the write says so, rather than
+    // Something other than a write of this file removes it: the write says so, rather than
     // that its folder, which is there, does not exist.
     const auto target = file ("doc.slw");
+    ASSERT_TRUE (target.replaceWithText ("first"));
     SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
         if (! call.folder)
             ASSERT_TRUE (call.file.deleteFile());
