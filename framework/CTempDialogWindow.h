@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/CWindowPlaceKeeper.h"
 #include "framework/CX11QueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,6 +78,9 @@ private:
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.
     CX11QueueWatch queueWatch { *this };
+
+    // Brought back after being iconified, the window comes back where it was.
+    CWindowPlaceKeeper placeKeeper { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
 };

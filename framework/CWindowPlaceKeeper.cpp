@@ -1,0 +1,59 @@
+#include "framework/CWindowPlaceKeeper.h"
+
+CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w)
+    : window (w),
+      vBlank (&w, [this] { refitOnceFramed(); })
+{
+    startTimer (pictureUseIntervalMs);
+}
+
+CWindowPlaceKeeper::~CWindowPlaceKeeper()
+{
+    stopTimer();
+}
+
+bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacement::SizeLimit& limit)
+{
+    const auto placement = CWindowPlacement::read (state);
+
+    if (! placement)
+        return false;
+
+    std::optional<juce::BorderSize<int>> knownFrame;
+
+    if (auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            knownFrame = *frame;
+
+    refitWhenFramed = ! placement->frame && ! knownFrame && ! placement->fullScreen;
+    return window.restoreWindowStateFromString (CWindowPlacement::fitToDisplays (state, limit, knownFrame));
+}
+
+void CWindowPlaceKeeper::timerCallback()
+{
+    // The pixel is painted as it was: nothing on the screen changes.
+    if (window.isOnDesktop() && window.isVisible())
+        window.repaint (0, 0, 1, 1);
+}
+
+void CWindowPlaceKeeper::refitOnceFramed()
+{
+    if (! refitWhenFramed)
+        return;
+
+    auto* peer = window.getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+
+    if (! frame)
+        return;
+
+    refitWhenFramed = false;
+
+    if (window.isFullScreen() || window.isMinimised())
+        return;
+
+    const auto fitted = CWindowPlacement::fitIntoAreas (window.getBounds(), *frame, CWindowPlacement::getDisplayAreas());
+
+    if (fitted != window.getBounds())
+        window.setBounds (fitted);
+}
