@@ -134,6 +134,32 @@ TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTi
     EXPECT_EQ (window.getName(), "Solewise - live set");
 }
 
+TEST_F (MainWindow, APlaceWithoutItsFrameRestoredIntoAFramedWindowPutsTheWholeWindowOnTheScreen)
+{
+    ignoreX11Errors();
+    SwWindow window;
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto framed = [&] { return getX11WindowArea (getX11TopLevelWindow (peer->getNativeHandle())); };
+
+    // At the bottom right corner, past it, and past the top left one.
+    for (auto* state : { "1275 1020 830 280", "5000 5000 10 10", "-5000 -5000 900 300" })
+    {
+        SCOPED_TRACE (state);
+        ASSERT_TRUE (window.restorePlace (state));
+        EXPECT_TRUE (area.contains (peer->getFrameSize().addedTo (window.getBounds()))) << window.getBounds().toString();
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return area.contains (framed()) && ! framed().isEmpty(); }, 20000))
+            << framed().toString();
+        EXPECT_GE (window.getWidth(), SwWindow::minimumWidth);
+        EXPECT_GE (window.getHeight(), SwWindow::minimumHeight);
+    }
+}
+
 TEST_F (MainWindow, DeletingTheWindowTakesItsPanelsAndListAlong)
 {
     auto window = std::make_unique<SwWindow>();
