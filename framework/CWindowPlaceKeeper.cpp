@@ -31,9 +31,10 @@ bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacem
 
 void CWindowPlaceKeeper::timerCallback()
 {
-    // The pixel is painted as it was: nothing on the screen changes.
-    if (window.isOnDesktop() && window.isVisible())
-        window.repaint (0, 0, 1, 1);
+    // JUCE counts the picture as used whenever the paints waiting are done, none waiting
+    // too: with none, nothing is painted and nothing goes to the X server.
+    if (auto* peer = window.getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 void CWindowPlaceKeeper::refitOnceFramed()

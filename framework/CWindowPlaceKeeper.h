@@ -34,7 +34,7 @@ public:
     static constexpr int pictureUseIntervalMs = 1000;
 
 private:
-    /** Uses the window's picture: one pixel painted again. */
+    /** Uses the window's picture. */
     void timerCallback() override;
 
     /** At a vertical blank: a place restored without a frame is fitted once the frame is known. */
