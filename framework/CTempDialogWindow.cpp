@@ -263,3 +263,19 @@ void CTempDialogWindow::resized()
     if (holder != nullptr)
         holder->restoreSize();
 }
+
+void CTempDialogWindow::minimisationStateChanged (bool isNowMinimised)
+{
+    juce::DialogWindow::minimisationStateChanged (isNowMinimised);
+
+    if (isNowMinimised)
+        iconified = true;
+}
+
+void CTempDialogWindow::comeBack()
+{
+    if (isMinimised())
+        setMinimised (false);
+
+    toFront (true);
+}

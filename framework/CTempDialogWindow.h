@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 /** The window of one modal dialog run: native title bar, black background, the content
     shown without being owned. A window the user cannot resize keeps its content at the
     content's own size whatever size the window manager hands the window (on X11 a mapped
@@ -31,6 +33,16 @@ public:
     void visibilityChanged() override;
 
     void resized() override;
+
+    /** Notes that the window was iconified: JUCE then ends the window's modal loop, as if
+        it had been closed. */
+    void minimisationStateChanged (bool isNowMinimised) override;
+
+    /** True once the window has been iconified since the last call. */
+    bool takeIconified() noexcept { return std::exchange (iconified, false); }
+
+    /** Brings the window back from being iconified, in front and with the focus. */
+    void comeBack();
 
     bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
 
@@ -74,6 +86,7 @@ private:
     juce::uint32 framedAt = 0;
     int steadyChecks = 0;
     bool placed = false;
+    bool iconified = false;
 
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.

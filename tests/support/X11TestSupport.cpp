@@ -273,6 +273,24 @@ void askX11WindowManagerToActivate (void* nativeWindowHandle)
     XSync (connection.display, False);
 }
 
+void askX11WindowManagerToIconify (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
+    request.xclient.message_type = XInternAtom (connection.display, "WM_CHANGE_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = IconicState;
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
+}
+
 bool isX11WindowIconic (void* nativeWindowHandle)
 {
     Connection connection;

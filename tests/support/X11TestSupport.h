@@ -44,6 +44,11 @@ void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y);
     restored. */
 void askX11WindowManagerToActivate (void* nativeWindowHandle);
 
+/** Asks the window manager to iconify a window, as a pager does, or the window itself
+    (WM_CHANGE_STATE): what the window manager does then is what it does for its frame's
+    minimise button. */
+void askX11WindowManagerToIconify (void* nativeWindowHandle);
+
 /** True while the window manager keeps the window iconified (its WM_STATE). */
 bool isX11WindowIconic (void* nativeWindowHandle);
 
