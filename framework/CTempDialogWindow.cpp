@@ -153,6 +153,9 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
     else
         setTopLeftPosition (saved.getPosition());
 
+    // Without the frame part nothing tells how large the frame will be until the window
+    // manager has framed the window: then the window is fitted again, frame included.
+    refitWhenFramed = ! placement->frame;
     return true;
 }
 
@@ -227,6 +230,11 @@ void CTempDialogWindow::timerCallback()
     {
         framedAt = juce::jmax ((juce::uint32) 1, now);
         placed = false;
+
+        if (refitWhenFramed)
+            wantedPosition = CWindowPlacement::fitIntoAreas (getBounds().withPosition (wantedPosition), *peer->getFrameSizeIfPresent(),
+                                                             CWindowPlacement::getDisplayAreas())
+                                 .getPosition();
     }
 
     if (now - framedAt > placingTimeMs)

@@ -86,6 +86,7 @@ private:
     juce::uint32 framedAt = 0;
     int steadyChecks = 0;
     bool placed = false;
+    bool refitWhenFramed = false;
     bool iconified = false;
 
     // While the window shows, what the X server tells about it is heard without other input,
