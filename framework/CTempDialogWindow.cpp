@@ -247,7 +247,7 @@ void CTempDialogWindow::timerCallback()
     if (getPosition() != wantedPosition)
     {
         steadyChecks = 0;
-        setTopLeftPosition (wantedPosition);
+        CWindowPlaceKeeper::moveWindow (*this, getBounds().withPosition (wantedPosition));
         return;
     }
 

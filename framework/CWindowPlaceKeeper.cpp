@@ -56,5 +56,15 @@ void CWindowPlaceKeeper::refitOnceFramed()
     const auto fitted = CWindowPlacement::fitIntoAreas (window.getBounds(), *frame, CWindowPlacement::getDisplayAreas());
 
     if (fitted != window.getBounds())
-        window.setBounds (fitted);
+        moveWindow (window, fitted);
+}
+
+void CWindowPlaceKeeper::moveWindow (juce::ResizableWindow& window, juce::Rectangle<int> bounds)
+{
+    if (auto* peer = window.getPeer(); peer != nullptr && bounds != window.getBounds())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            if (bounds.getPosition() - juce::Point<int> (frame->getLeft(), frame->getTop()) == window.getPosition())
+                window.setBounds (bounds.translated (0, 1));
+
+    window.setBounds (bounds);
 }
