@@ -9,7 +9,6 @@
 #include "engine/SwEngineView.h"
 #include "engine/SwPatch.h"
 #include "framework/CStMenuLock.h"
-#include "framework/CWindowPlacement.h"
 #include "framework/CXmlReader.h"
 #include "framework/JAboutComponent.h"
 #include "prefs/SwPrefsDlg.h"
@@ -121,15 +120,7 @@ void SwApplication::initialiseApplication (const juce::String& commandLine, CPre
 
         // A place from the file may lie anywhere, at any size: the window comes up on a
         // display at the size it really has.
-        auto& window = *mainWindow;
-        std::optional<juce::BorderSize<int>> knownFrame;
-
-        if (auto* peer = window.getPeer())
-            if (const auto frame = peer->getFrameSizeIfPresent())
-                knownFrame = *frame;
-
-        mainWindow->restoreWindowStateFromString (CWindowPlacement::fitToDisplays (
-            states.mainWindow, [&window] (juce::Rectangle<int> bounds) { return window.limitClient (bounds); }, knownFrame));
+        mainWindow->restorePlace (states.mainWindow);
 
         if (auto* editor = SwEditor::getInstance (true))
         {

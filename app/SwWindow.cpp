@@ -34,6 +34,11 @@ void SwWindow::setName (const juce::String& documentTitle)
     juce::DocumentWindow::setName (getApplicationName() + titleSeparator + CPaintText::cut (documentTitle));
 }
 
+bool SwWindow::restorePlace (const juce::String& state)
+{
+    return placeKeeper.restore (state, [this] (juce::Rectangle<int> bounds) { return limitClient (bounds); });
+}
+
 void SwWindow::closeButtonPressed()
 {
     if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CClientSizeLimits.h"
+#include "framework/CWindowPlaceKeeper.h"
 #include "framework/CX11QueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,11 @@ public:
     /** The client area's bounds at the size the window lets it have. */
     juce::Rectangle<int> limitClient (juce::Rectangle<int> bounds) const { return sizeLimits.limitClient (bounds); }
 
+    /** Restores a place from the preferences (a window state): the window comes up wholly on a
+        display at the size it really has, frame included, also when the state does not give
+        the frame. False when the text is no window state. */
+    bool restorePlace (const juce::String& state);
+
     static const char* const titleSeparator; // " - "
 
 protected:
@@ -50,6 +56,7 @@ private:
     static juce::String getApplicationName();
 
     CClientSizeLimits sizeLimits { *this, minimumWidth, minimumHeight, maximumSize, maximumSize };
+    CWindowPlaceKeeper placeKeeper { *this };
 
     // The main window lives as long as the program: its vertical blanks see to it that the
     // pictures left by boxes, menus and other windows of the program are painted over.

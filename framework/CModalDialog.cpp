@@ -64,8 +64,24 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
     CStMenuLock lock;
 
     window->addKeyListener (this);
+    endAsked = false;
 
-    const int result = window->runModalLoop();
+    int result = 0;
+
+    for (;;)
+    {
+        result = window->runModalLoop();
+
+        // Iconified by the window manager (openbox offers every window its minimise button,
+        // whatever the window asks for), the window stops showing and JUCE ends its modal
+        // loop as if it had been closed. Nothing asked for that: the dialog comes back and
+        // goes on.
+        if (! window->takeIconified() || endAsked || ! window->isVisible()
+            || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            break;
+
+        window->comeBack();
+    }
 
     saveWindowState (window->getWindowStateAsString());
     window.reset();
@@ -76,5 +92,8 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
 void CModalDialog::endModal (int result)
 {
     if (window != nullptr)
+    {
+        endAsked = true;
         window->exitModalState (result);
+    }
 }

@@ -58,5 +58,8 @@ protected:
 private:
     std::unique_ptr<CTempDialogWindow> window;
 
+    /** Set by endModal during a run. */
+    bool endAsked = false;
+
     JUCE_DECLARE_NON_COPYABLE (CModalDialog)
 };

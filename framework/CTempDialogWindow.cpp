@@ -153,6 +153,9 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
     else
         setTopLeftPosition (saved.getPosition());
 
+    // Without the frame part nothing tells how large the frame will be until the window
+    // manager has framed the window: then the window is fitted again, frame included.
+    refitWhenFramed = ! placement->frame;
     return true;
 }
 
@@ -227,6 +230,11 @@ void CTempDialogWindow::timerCallback()
     {
         framedAt = juce::jmax ((juce::uint32) 1, now);
         placed = false;
+
+        if (refitWhenFramed)
+            wantedPosition = CWindowPlacement::fitIntoAreas (getBounds().withPosition (wantedPosition), *peer->getFrameSizeIfPresent(),
+                                                             CWindowPlacement::getDisplayAreas())
+                                 .getPosition();
     }
 
     if (now - framedAt > placingTimeMs)
@@ -239,7 +247,7 @@ void CTempDialogWindow::timerCallback()
     if (getPosition() != wantedPosition)
     {
         steadyChecks = 0;
-        setTopLeftPosition (wantedPosition);
+        CWindowPlaceKeeper::moveWindow (*this, getBounds().withPosition (wantedPosition));
         return;
     }
 
@@ -262,4 +270,20 @@ void CTempDialogWindow::resized()
     // Whatever size the window was handed, it asks again for the size of its content.
     if (holder != nullptr)
         holder->restoreSize();
+}
+
+void CTempDialogWindow::minimisationStateChanged (bool isNowMinimised)
+{
+    juce::DialogWindow::minimisationStateChanged (isNowMinimised);
+
+    if (isNowMinimised)
+        iconified = true;
+}
+
+void CTempDialogWindow::comeBack()
+{
+    if (isMinimised())
+        setMinimised (false);
+
+    toFront (true);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/CWindowPlaceKeeper.h"
 #include "framework/CX11QueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
 
 /** The window of one modal dialog run: native title bar, black background, the content
     shown without being owned. A window the user cannot resize keeps its content at the
@@ -30,6 +33,16 @@ public:
     void visibilityChanged() override;
 
     void resized() override;
+
+    /** Notes that the window was iconified: JUCE then ends the window's modal loop, as if
+        it had been closed. */
+    void minimisationStateChanged (bool isNowMinimised) override;
+
+    /** True once the window has been iconified since the last call. */
+    bool takeIconified() noexcept { return std::exchange (iconified, false); }
+
+    /** Brings the window back from being iconified, in front and with the focus. */
+    void comeBack();
 
     bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
 
@@ -73,10 +86,15 @@ private:
     juce::uint32 framedAt = 0;
     int steadyChecks = 0;
     bool placed = false;
+    bool refitWhenFramed = false;
+    bool iconified = false;
 
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.
     CX11QueueWatch queueWatch { *this };
+
+    // Brought back after being iconified, the window comes back where it was.
+    CWindowPlaceKeeper placeKeeper { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
 };

@@ -7,6 +7,7 @@
 #include "app/SwWindow.h"
 #include "editor/SwEditor.h"
 #include "framework/CStMenuLock.h"
+#include "support/X11ProgramRequests.h"
 #include "support/X11TestSupport.h"
 #include "ui/JButtonsPanel.h"
 #include "ui/JSlidersPanel.h"
@@ -133,6 +134,32 @@ TEST_F (MainWindow, TheWindowCannotBeSmallerThanItsMinimumAndShowsTheDocumentsTi
     EXPECT_EQ (window.getName(), "Solewise - live set");
 }
 
+TEST_F (MainWindow, APlaceWithoutItsFrameRestoredIntoAFramedWindowPutsTheWholeWindowOnTheScreen)
+{
+    ignoreX11Errors();
+    SwWindow window;
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto framed = [&] { return getX11WindowArea (getX11TopLevelWindow (peer->getNativeHandle())); };
+
+    // At the bottom right corner, past it, and past the top left one.
+    for (auto* state : { "1275 1020 830 280", "5000 5000 10 10", "-5000 -5000 900 300" })
+    {
+        SCOPED_TRACE (state);
+        ASSERT_TRUE (window.restorePlace (state));
+        EXPECT_TRUE (area.contains (peer->getFrameSize().addedTo (window.getBounds()))) << window.getBounds().toString();
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return area.contains (framed()) && ! framed().isEmpty(); }, 20000))
+            << framed().toString();
+        EXPECT_GE (window.getWidth(), SwWindow::minimumWidth);
+        EXPECT_GE (window.getHeight(), SwWindow::minimumHeight);
+    }
+}
+
 TEST_F (MainWindow, DeletingTheWindowTakesItsPanelsAndListAlong)
 {
     auto window = std::make_unique<SwWindow>();
@@ -249,6 +276,50 @@ TEST_F (ApplicationWindow, ClosingTheWindowIsAQuitRequest)
     questions.answerSave (CUserQuestions::SaveAnswer::discard);
     window().closeButtonPressed();
     EXPECT_TRUE (app->quitRequested);
+}
+
+TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhereItWas)
+{
+    // JUCE sends a window its own idea of its place again at the first paint after its
+    // picture has gone unused for three seconds; openbox slides the frame of a window it
+    // restores up from below the screen, and the window's idea of its place follows the
+    // slide. Whenever the program paints during the slide, it must not send the window there.
+    ignoreX11Errors();
+    auto& window = this->window();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+    const auto handle = peer->getNativeHandle();
+
+    // Where the server has the window once its frame holds it whole, the window's own idea
+    // of its place being the same.
+    juce::Rectangle<int> onServer;
+    const auto settled = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handle, held);
+        return held && ! isX11WindowIconic (handle) && window.getScreenBounds() == onServer;
+    };
+    ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+    const auto before = onServer;
+
+    window.setMinimised (true);
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return isX11WindowIconic (handle); }, 20000));
+    const auto iconifiedAt = juce::Time::getMillisecondCounter();
+    testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - iconifiedAt > 3500; }, 10000);
+
+    // Brought back as a taskbar does it, and painted.
+    RecordedX11Moves moves;
+    askX11WindowManagerToActivate (handle);
+    EXPECT_TRUE (testsupport::pumpUntil (settled, 20000))
+        << "the window thinks it is at " << window.getScreenBounds().toString() << ", the server has it at " << onServer.toString();
+    window.repaint();
+    peer->performAnyPendingRepaintsNow();
+    ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+
+    EXPECT_TRUE (moves.of (handle).empty()) << "the program moved the window to " << moves.of (handle).front().toString();
+    EXPECT_EQ (onServer, before);
+    EXPECT_EQ (window.getScreenBounds(), before);
 }
 
 TEST_F (MainWindow, TheBackgroundIsThePedalboardInThePatchColourOrNothingWithoutAPatch)

@@ -318,9 +318,10 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
     ignoreX11Errors();
 
     // Far off the screen, larger than it, and smaller than the window can be (which the
-    // window makes larger before it is placed).
+    // window makes larger before it is placed); without the frame part, at the bottom right
+    // corner and past it.
     for (auto* state : { "0 0 99999 99999", "100 -500 940 320", "-90000 90000 940 320", "5000 -3000 10 280 frame 20 1 5 1",
-                         "-5000 3000 10 10", "1270 1014 20 20 frame 20 1 5 1" })
+                         "-5000 3000 10 10", "1270 1014 20 20 frame 20 1 5 1", "1275 1020 830 280", "5000 5000 10 10" })
     {
         startWith (juce::String ("<preferences><main_window state=\"") + state + "\"/></preferences>");
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -329,7 +330,7 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         // What the window asks the window manager for, at the size it really has, lies on the
         // display. With the frame of the last run in the state, the frame too: the frame the
         // window has, or while it has none yet, that one (the window then asks for the
-        // frame's top left corner); without it, the frame is the window manager's business.
+        // frame's top left corner); without it, the frame is not known yet.
         const auto frameOfTheState = CWindowPlacement::read (state)->frame;
         const auto onTheDisplay = [&] (juce::Rectangle<int> client, std::optional<juce::BorderSize<int>> frame) {
             return frameOfTheState ? area.contains (frame->addedTo (client))
@@ -345,16 +346,18 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         EXPECT_GE (window.getWidth(), SwWindow::minimumWidth) << state;
         EXPECT_GE (window.getHeight(), SwWindow::minimumHeight) << state;
 
-        // Where the window manager has put the window, its frame included, once it has.
+        // Where the window manager has put the window once it has framed it: the whole window,
+        // frame included, with the frame part in the state or without.
         ASSERT_TRUE (waitForX11WindowManager());
         auto* peer = window.getPeer();
         ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+        const auto framed = [&] { return getX11WindowArea (getX11TopLevelWindow (peer->getNativeHandle())); };
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return area.contains (framed()); }, 20000)) << state << " -> " << framed().toString();
+
         int x = 0, y = 0, width = 0, height = 0;
         ASSERT_TRUE (getX11WindowPosition (peer->getNativeHandle(), x, y));
         ASSERT_TRUE (getX11WindowSize (peer->getNativeHandle(), width, height));
         const juce::Rectangle<int> shown (x, y, width, height);
-
-        EXPECT_TRUE (onTheDisplay (shown, *peer->getFrameSizeIfPresent())) << state << " -> " << shown.toString();
         EXPECT_GE (shown.getWidth(), SwWindow::minimumWidth) << state << " -> " << shown.toString();
         EXPECT_GE (shown.getHeight(), SwWindow::minimumHeight) << state << " -> " << shown.toString();
 

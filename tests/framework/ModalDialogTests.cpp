@@ -336,6 +336,64 @@ TEST_F (ModalDialogTest, ADialogAloneHearsWhereTheWindowManagerMovedItWithNoFurt
     EXPECT_TRUE (noticeWaited);
 }
 
+TEST_F (ModalDialogTest, AStateWithoutItsFramePutsTheWholeDialogOnTheScreen)
+{
+    // Past the bottom right corner, and past the top left one, where the title bar would be
+    // lost above the screen.
+    content.setSize (240, 160);
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    for (auto* state : { "1275 1020 240 160", "-500 -500 240 160" })
+    {
+        SCOPED_TRACE (state);
+        StatefulDialog dialog;
+        dialog.state = state;
+        juce::Rectangle<int> framed;
+
+        ModalDriver driver;
+        driver.when ([&] {
+            if (! isShowingModally (dialog) || ! dialog.getWindow()->isPlaced())
+                return false;
+
+            framed = getX11WindowArea (getX11TopLevelWindow (dialog.getWindow()->getPeer()->getNativeHandle()));
+            return area.contains (framed);
+        },
+                     [&] { dialog.endModal (1); });
+        driver.start (20000);
+
+        EXPECT_EQ (1, dialog.runModal ("Test", &content, false, false, nullptr)) << "the window is at " << framed.toString();
+    }
+}
+
+TEST_F (ModalDialogTest, ADialogIconifiedByTheWindowManagerComesBackAndGoesOn)
+{
+    // Openbox offers every window its minimise button. Once the program hears of the window
+    // while it is iconified (here, a move the window manager makes meanwhile), JUCE takes the
+    // window for hidden and ends its modal loop.
+    StatefulDialog dialog;
+    content.setSize (240, 160);
+    void* handle = nullptr;
+    bool iconified = false;
+
+    ModalDriver driver;
+    driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced(); },
+                 [&] {
+                     handle = dialog.getWindow()->getPeer()->getNativeHandle();
+                     askX11WindowManagerToIconify (handle);
+                 })
+        .when ([&] { return isX11WindowIconic (handle); },
+               [&] {
+                   iconified = true;
+                   askX11WindowManagerToMove (handle, 300, 200);
+               })
+        .when ([&] { return isShowingModally (dialog) && ! isX11WindowIconic (handle); }, [&] { dialog.endModal (5); });
+    driver.start (20000);
+
+    EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed";
+    EXPECT_TRUE (iconified);
+    EXPECT_FALSE (driver.timedOut);
+}
+
 TEST_F (ModalDialogTest, AFixedContentSizeIsExactlyTheClientAreaWhateverTheFrame)
 {
     constexpr int width = 1164, height = 638;

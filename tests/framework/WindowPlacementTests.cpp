@@ -1,5 +1,8 @@
 #include "framework/CTempDialogWindow.h"
+#include "framework/CWindowPlaceKeeper.h"
 #include "framework/CWindowPlacement.h"
+#include "support/MessageLoop.h"
+#include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +92,32 @@ TEST (WindowPlacement, ADialogFromAStateOffTheScreenOpensOnIt)
         CTempDialogWindow window ("Test", &content, true, true, false, 0, 0, "0 0 99999 99999", nullptr);
         EXPECT_TRUE (area.contains (window.getBounds())) << window.getBounds().toString();
     }
+}
+
+TEST (WindowPlacement, AWindowMovedByExactlyItsFrameGetsThere)
+{
+    // JUCE asks for the frame's new place, here the place the client area has now: openbox
+    // takes that for a client that gets the frame wrong and leaves the window alone.
+    ignoreX11Errors();
+    juce::DocumentWindow window ("Test", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+    window.setUsingNativeTitleBar (true);
+    window.setBounds (200, 200, 300, 200);
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+    const auto frame = *peer->getFrameSizeIfPresent();
+
+    const auto serverPosition = [&] {
+        juce::Point<int> p (-1, -1);
+        getX11WindowPosition (peer->getNativeHandle(), p.x, p.y);
+        return p;
+    };
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return serverPosition() == window.getPosition(); }, 20000));
+
+    const auto target = window.getBounds().translated (frame.getLeft(), frame.getTop());
+    CWindowPlaceKeeper::moveWindow (window, target);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return serverPosition() == target.getPosition(); }, 20000))
+        << "the window is at " << serverPosition().toString() << ", asked for " << target.getPosition().toString();
 }

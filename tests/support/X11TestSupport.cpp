@@ -253,6 +253,81 @@ void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y)
     askToMoveOrResize (nativeWindowHandle, (1L << 8) | (1L << 9), x, y, 0, 0);
 }
 
+void askX11WindowManagerToActivate (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    // From a pager or taskbar (source 2), which the window manager obeys whatever the focus.
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
+    request.xclient.message_type = XInternAtom (connection.display, "_NET_ACTIVE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 2;
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
+}
+
+void askX11WindowManagerToIconify (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
+    request.xclient.message_type = XInternAtom (connection.display, "WM_CHANGE_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = IconicState;
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
+}
+
+bool isX11WindowIconic (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return false;
+
+    const auto state = XInternAtom (connection.display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (connection.display, (Window) (uintptr_t) nativeWindowHandle, state, 0, 2, False, state, &type,
+                            &format, &count, &remaining, &data)
+            != Success
+        || data == nullptr)
+        return false;
+
+    const bool iconic = format == 32 && count > 0 && *reinterpret_cast<unsigned long*> (data) == IconicState;
+    XFree (data);
+    return iconic;
+}
+
+juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFrame)
+{
+    heldByFrame = false;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    if (! getX11WindowPosition (nativeWindowHandle, x, y) || ! getX11WindowSize (nativeWindowHandle, width, height))
+        return {};
+
+    const juce::Rectangle<int> client (x, y, width, height);
+    heldByFrame = getX11WindowArea (getX11TopLevelWindow (nativeWindowHandle)).contains (client);
+    return client;
+}
+
 juce::Rectangle<int> getX11WindowArea (unsigned long window)
 {
     Connection connection;

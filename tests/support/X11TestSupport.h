@@ -39,6 +39,24 @@ void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int heigh
 /** Asks the window manager to move a window, as a pager or the user dragging its title bar does. */
 void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y);
 
+/** Asks the window manager to bring a window back and give it the focus, as a taskbar or a
+    pager does when the window is clicked there (_NET_ACTIVE_WINDOW): an iconified window is
+    restored. */
+void askX11WindowManagerToActivate (void* nativeWindowHandle);
+
+/** Asks the window manager to iconify a window, as a pager does, or the window itself
+    (WM_CHANGE_STATE): what the window manager does then is what it does for its frame's
+    minimise button. */
+void askX11WindowManagerToIconify (void* nativeWindowHandle);
+
+/** True while the window manager keeps the window iconified (its WM_STATE). */
+bool isX11WindowIconic (void* nativeWindowHandle);
+
+/** The window's client area on the screen, in root window coordinates, and whether the
+    window manager's frame around it holds it whole (it does not while the window manager
+    slides or shrinks the frame for an effect). Empty when the server cannot tell. */
+juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFrame);
+
 /** Where a window (a top-level one, its frame included) is on the screen, in root window
     coordinates; empty when the server cannot tell. */
 juce::Rectangle<int> getX11WindowArea (unsigned long window);
