@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include <poll.h>
 
@@ -218,9 +219,9 @@ bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height)
 
 namespace
 {
-/** _NET_MOVERESIZE_WINDOW from a pager (source 2), with the fields the flags name (x, y,
-    width, height: bits 8 to 11). */
-void askToMoveOrResize (void* nativeWindowHandle, long flags, int x, int y, int width, int height)
+/** A client message about the window to the window manager, as pagers, taskbars and the
+    window's own client send them (through the root window), with its data fields. */
+void sendToWindowManager (void* nativeWindowHandle, const char* messageType, std::initializer_list<long> data)
 {
     Connection connection;
 
@@ -230,16 +231,23 @@ void askToMoveOrResize (void* nativeWindowHandle, long flags, int x, int y, int 
     XEvent request {};
     request.xclient.type = ClientMessage;
     request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
-    request.xclient.message_type = XInternAtom (connection.display, "_NET_MOVERESIZE_WINDOW", False);
+    request.xclient.message_type = XInternAtom (connection.display, messageType, False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = flags | (2L << 12);
-    request.xclient.data.l[1] = x;
-    request.xclient.data.l[2] = y;
-    request.xclient.data.l[3] = width;
-    request.xclient.data.l[4] = height;
+
+    int field = 0;
+    for (const auto value : data)
+        request.xclient.data.l[field++] = value;
+
     XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
                 SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XSync (connection.display, False);
+}
+
+/** _NET_MOVERESIZE_WINDOW from a pager (source 2), with the fields the flags name (x, y,
+    width, height: bits 8 to 11). */
+void askToMoveOrResize (void* nativeWindowHandle, long flags, int x, int y, int width, int height)
+{
+    sendToWindowManager (nativeWindowHandle, "_NET_MOVERESIZE_WINDOW", { flags | (2L << 12), x, y, width, height });
 }
 } // namespace
 
@@ -255,40 +263,13 @@ void askX11WindowManagerToMove (void* nativeWindowHandle, int x, int y)
 
 void askX11WindowManagerToActivate (void* nativeWindowHandle)
 {
-    Connection connection;
-
-    if (connection.display == nullptr || nativeWindowHandle == nullptr)
-        return;
-
     // From a pager or taskbar (source 2), which the window manager obeys whatever the focus.
-    XEvent request {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
-    request.xclient.message_type = XInternAtom (connection.display, "_NET_ACTIVE_WINDOW", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = 2;
-    request.xclient.data.l[1] = CurrentTime;
-    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
-                SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XSync (connection.display, False);
+    sendToWindowManager (nativeWindowHandle, "_NET_ACTIVE_WINDOW", { 2, CurrentTime });
 }
 
 void askX11WindowManagerToIconify (void* nativeWindowHandle)
 {
-    Connection connection;
-
-    if (connection.display == nullptr || nativeWindowHandle == nullptr)
-        return;
-
-    XEvent request {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
-    request.xclient.message_type = XInternAtom (connection.display, "WM_CHANGE_STATE", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = IconicState;
-    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
-                SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XSync (connection.display, False);
+    sendToWindowManager (nativeWindowHandle, "WM_CHANGE_STATE", { IconicState });
 }
 
 bool isX11WindowIconic (void* nativeWindowHandle)
