@@ -10,11 +10,11 @@
 
 namespace
 {
-/** Runs the message loop until the condition holds, for at most the time given. */
+/** Runs the message loop until the condition holds, for at most ten seconds. */
 template <typename Condition>
-bool runUntil (Condition condition, juce::uint32 timeoutMs = 10000)
+bool runUntil (Condition condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
     while (! condition() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     return condition();
@@ -116,9 +116,9 @@ TEST (QuitSignals, ASecondTermOrIntEndsTheProgramAtOnceAHangUpNeverDoes)
         EXPECT_EQ (endOfAProcessThatTakes (c.first, c.second, c.together), c.endedBy) << name;
 
         // The copy's handler heard the first one it was handed, and that one only: a second
-        // call would be a second request.
+        // call would be a second request. The copy has ended, so whatever it wrote is in the
+        // pipe already, and one read takes it all.
         ASSERT_TRUE (runUntil ([&] { return ! received.empty(); })) << name << ": the first went unheard";
-        runUntil ([] { return false; }, 100);
         EXPECT_EQ (received.size(), 1u) << name;
         EXPECT_EQ (received.front(), c.together ? juce::jmin (c.first, c.second) : c.first) << name;
     }
