@@ -33,7 +33,8 @@ public:
     /** Puts the window's client area at the bounds. JUCE asks the window manager for the
         frame's place; openbox leaves a window alone when asked for the place its client area
         has already, as clients that get the frame wrong ask for, which is the frame's new place
-        when the window is to move by exactly its frame: the window then goes a pixel aside first. */
+        when the window is to move by exactly its frame: then the window manager's own message
+        asks for it too. */
     static void moveWindow (juce::ResizableWindow& window, juce::Rectangle<int> bounds);
 
     /** Often enough that JUCE's picture of the window never goes unused for three seconds. */

@@ -152,7 +152,7 @@ TEST_F (MainWindow, APlaceWithoutItsFrameRestoredIntoAFramedWindowPutsTheWholeWi
     {
         SCOPED_TRACE (state);
         ASSERT_TRUE (window.restorePlace (state));
-        EXPECT_TRUE (area.contains (peer->getFrameSize().addedTo (window.getBounds()))) << window.getBounds().toString();
+        EXPECT_TRUE (area.contains (peer->getFrameSizeIfPresent()->addedTo (window.getBounds()))) << window.getBounds().toString();
         EXPECT_TRUE (testsupport::pumpUntil ([&] { return area.contains (framed()) && ! framed().isEmpty(); }, 20000))
             << framed().toString();
         EXPECT_GE (window.getWidth(), SwWindow::minimumWidth);
