@@ -470,7 +470,9 @@ TEST_F (PreferencesFile, AFileFarTooLargeIsMovedAsideWholeNotCopied)
         ASSERT_TRUE (real.getParentDirectory().createDirectory());
         real.getSiblingFile (real.getFileName() + ".bad").deleteFile();
         if (c.throughLink)
+        {
             ASSERT_EQ (0, ::symlink (real.getFullPathName().toRawUTF8(), preferencesFile().getFullPathName().toRawUTF8()));
+        }
 
         // Sparse: it takes no room on the disk, unless it is copied.
         ASSERT_TRUE (real.replaceWithText ("<preferences>"));
