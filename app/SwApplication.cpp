@@ -267,7 +267,7 @@ void SwApplication::savePreferences (juce::XmlElement& root)
         engine->writePreferences (*midiIn);
 
     root.createNewChildElement (mainWindowTag)
-        ->setAttribute (stateAttribute, mainWindow != nullptr ? mainWindow->getWindowStateAsString() : juce::String());
+        ->setAttribute (stateAttribute, mainWindow != nullptr ? mainWindow->getPlaceState() : juce::String());
     root.createNewChildElement (SwEditor::preferencesTag)
         ->setAttribute (stateAttribute, SwEditor::getInstance (true)->getWindowState());
     root.createNewChildElement (SwPrefsDlg::preferencesTag)

@@ -132,7 +132,7 @@ bool SwApplication::perform (const InvocationInfo& info)
 
         case zoomCommand:
             if (mainWindow != nullptr)
-                mainWindow->setFullScreen (! mainWindow->isFullScreen());
+                mainWindow->setZoomed (! mainWindow->isZoomed());
             return true;
 
         case preferencesCommand:

@@ -42,6 +42,13 @@ public:
         the frame. False when the text is no window state. */
     bool restorePlace (const juce::String& state);
 
+    /** Where the window is, for the preferences: zoomed or not, the place to restore. */
+    juce::String getPlaceState() { return placeKeeper.getState(); }
+
+    /** The zoom: the window manager's maximised state, however it was asked for. */
+    bool isZoomed() const { return placeKeeper.isZoomed(); }
+    void setZoomed (bool zoomed) { placeKeeper.setZoomed (zoomed); }
+
     static const char* const titleSeparator; // " - "
 
 protected:

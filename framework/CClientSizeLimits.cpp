@@ -1,10 +1,6 @@
-// JUCE shows its X11 layer (here, telling the window manager a window's size limits) only to
-// files that ask for the X headers before its own: this file is built without the
-// precompiled headers.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "framework/CClientSizeLimits.h"
+
+#include "framework/CX11Bridge.h"
 
 CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, int minHeight, int maxWidth, int maxHeight)
     : window (w),
@@ -73,8 +69,7 @@ void CClientSizeLimits::tellWindowManager()
     untold = false;
 
     // JUCE tells the window manager only when the window moves or changes its size.
-    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
-        system->updateConstraints ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+    CX11Bridge::updateSizeHints (*peer);
 
     // The client area may have shrunk below its minimum meanwhile.
     if (window.getWidth() < minimumWidth || window.getHeight() < minimumHeight)

@@ -83,7 +83,7 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
         window->comeBack();
     }
 
-    saveWindowState (window->getWindowStateAsString());
+    saveWindowState (window->getPlaceState());
     window.reset();
 
     return result;

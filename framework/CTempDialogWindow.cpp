@@ -126,16 +126,19 @@ CTempDialogWindow::CTempDialogWindow (const juce::String& title, juce::Component
     // The state brings back the position; a window the user cannot resize keeps the size its
     // content asks for.
     if (windowState.isEmpty() || ! restorePlacement (windowState, canResize))
+    {
         centreWithSize (getWidth(), getHeight());
+        wantedPosition = getPosition();
+    }
 
-    wantedPosition = getPosition();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSize)
 {
     // The text is JUCE's window state. Its frame, when it has one, is the one the window
     // manager gave the window last time: the title bar must land on the display too.
-    const auto placement = CWindowPlacement::read (state);
+    auto placement = CWindowPlacement::read (state);
 
     if (! placement)
         return false;
@@ -154,13 +157,16 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
         setTopLeftPosition (saved.getPosition());
 
     // Without the frame part nothing tells how large the frame will be until the window
-    // manager has framed the window: then the window is fitted again, frame included.
-    refitWhenFramed = ! placement->frame;
+    // manager has framed the window: the keeper fits it again then, frame included.
+    placement->bounds = getBounds();
+    placeKeeper.placedAt (*placement);
+    wantedPosition = getPosition();
     return true;
 }
 
 CTempDialogWindow::~CTempDialogWindow()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
     clearContentComponent();
     holder.reset();
@@ -231,10 +237,8 @@ void CTempDialogWindow::timerCallback()
         framedAt = juce::jmax ((juce::uint32) 1, now);
         placed = false;
 
-        if (refitWhenFramed)
-            wantedPosition = CWindowPlacement::fitIntoAreas (getBounds().withPosition (wantedPosition), *peer->getFrameSizeIfPresent(),
-                                                             CWindowPlacement::getDisplayAreas())
-                                 .getPosition();
+        // A state without its frame part is fitted again, frame included.
+        wantedPosition = placeKeeper.fitOnceFramed (getBounds().withPosition (wantedPosition)).getPosition();
     }
 
     if (now - framedAt > placingTimeMs)
@@ -280,10 +284,26 @@ void CTempDialogWindow::minimisationStateChanged (bool isNowMinimised)
         iconified = true;
 }
 
+void CTempDialogWindow::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // JUCE does not hear that the window manager iconified the window (openbox offers every
+    // window its minimise button, whatever the window asks for): the focus leaves it then,
+    // for another window or none. A window the dialog blocks taking the focus (the user
+    // turned to the program) tells the same of a dialog iconified while it had none.
+    if (! isCurrentlyModal (false) || ! isVisible())
+        return;
+
+    if (focusedComponent != nullptr && (focusedComponent == this || isParentOf (focusedComponent)))
+        return;
+
+    if (isMinimised())
+        comeBack();
+}
+
 void CTempDialogWindow::comeBack()
 {
-    if (isMinimised())
-        setMinimised (false);
-
+    // JUCE asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as a taskbar
+    // does), which restores an iconified one; on this platform setMinimised (false) only
+    // maps the window again, which openbox does not take as a restore.
     toFront (true);
 }

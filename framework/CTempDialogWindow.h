@@ -13,6 +13,7 @@
     window may briefly get another size, and its frame becomes known late); for a fixed
     content size the client area is exactly that size, whatever frame is drawn around it. */
 class CTempDialogWindow : public juce::DialogWindow,
+                          private juce::FocusChangeListener,
                           private juce::Timer
 {
 public:
@@ -44,6 +45,9 @@ public:
     /** Brings the window back from being iconified, in front and with the focus. */
     void comeBack();
 
+    /** Where the window is, as a window state to restore at the next run. */
+    juce::String getPlaceState() { return placeKeeper.getState(); }
+
     bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
 
     /** True once the window manager has framed the new window and put it where it was asked
@@ -64,6 +68,10 @@ private:
     /** While the window manager places the new window: asks again for the position the
         window was put at until the window has stayed there a moment. */
     void timerCallback() override;
+
+    /** The focus left the window, or went to a window it blocks: an iconified dialog in its
+        modal run comes back. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
 
     /** Puts the window where the state text says (its size too when resizable); false when
         the text holds no position. The window, title bar included, comes up wholly within the
@@ -86,15 +94,16 @@ private:
     juce::uint32 framedAt = 0;
     int steadyChecks = 0;
     bool placed = false;
-    bool refitWhenFramed = false;
     bool iconified = false;
 
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.
     CX11QueueWatch queueWatch { *this };
 
-    // Brought back after being iconified, the window comes back where it was.
-    CWindowPlaceKeeper placeKeeper { *this };
+    // Restores and tells the window's place; brought back after being iconified, the
+    // window comes back where it was. The window places itself: the keeper fits a place
+    // without its frame part when the window asks.
+    CWindowPlaceKeeper placeKeeper { *this, false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
 };

@@ -1,54 +1,50 @@
-// JUCE shows its X11 layer (the display connection and the Xlib calls) only to files that
-// ask for the X headers before its own: this file is built without the precompiled headers.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "framework/CWindowPlaceKeeper.h"
 
-namespace
-{
-/** Asks the window manager to put the window's frame at the point, as _NET_MOVERESIZE_WINDOW
-    from the window's own client (source 1) with the frame's top left as reference. */
-void askWindowManagerToMoveFrame (juce::ComponentPeer& peer, juce::Point<int> frameTopLeft)
-{
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+#include "framework/CX11Bridge.h"
 
-    if (display == nullptr)
-        return;
-
-    auto* x = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-
-    XEvent request {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
-    request.xclient.message_type = x->xInternAtom (display, "_NET_MOVERESIZE_WINDOW", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = NorthWestGravity | (1L << 8) | (1L << 9) | (1L << 12); // x and y, from the client
-    request.xclient.data.l[1] = frameTopLeft.x;
-    request.xclient.data.l[2] = frameTopLeft.y;
-    x->xSendEvent (display, x->xDefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &request);
-    x->xFlush (display);
-}
-} // namespace
-
-CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w)
+CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w, bool refitsOnVBlank)
     : window (w),
-      vBlank (&w, [this] { refitOnceFramed(); })
+      refitOnVBlank (refitsOnVBlank),
+      vBlank (&w, [this] { onVBlank(); })
 {
-    startTimer (pictureUseIntervalMs);
+    window.addComponentListener (this);
+    filterMovesOfPeer();
 }
 
 CWindowPlaceKeeper::~CWindowPlaceKeeper()
 {
-    stopTimer();
+    CX11Bridge::setMoveFilter (filteredWindow, {});
+    window.removeComponentListener (this);
+}
+
+void CWindowPlaceKeeper::filterMovesOfPeer()
+{
+    auto* peer = window.getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+
+    if (handle == filteredWindow)
+        return;
+
+    CX11Bridge::setMoveFilter (filteredWindow, {});
+    filteredWindow = handle;
+    CX11Bridge::setMoveFilter (filteredWindow, [this] { return mayMove(); });
+}
+
+bool CWindowPlaceKeeper::mayMove()
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr || peer->getNativeHandle() != filteredWindow)
+        return true;
+
+    bool heldByFrame = true;
+    CX11Bridge::readClientArea (*peer, heldByFrame);
+    return heldByFrame && ! CX11Bridge::isMaximised (*peer);
 }
 
 bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacement::SizeLimit& limit)
 {
-    const auto placement = CWindowPlacement::read (state);
+    auto placement = CWindowPlacement::read (state);
 
     if (! placement)
         return false;
@@ -59,38 +55,162 @@ bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacem
         if (const auto frame = peer->getFrameSizeIfPresent())
             knownFrame = *frame;
 
-    refitWhenFramed = ! placement->frame && ! knownFrame && ! placement->fullScreen;
-    return window.restoreWindowStateFromString (CWindowPlacement::fitToDisplays (state, limit, knownFrame));
+    // A zoomed state holds the place from before the zoom: the window goes there, and the
+    // window manager zooms it from there, to come back there.
+    const bool zoomed = placement->fullScreen;
+    placement->fullScreen = false;
+    const auto fitted = CWindowPlacement::fitToDisplays (CWindowPlacement::write (*placement), limit, knownFrame);
+
+    if (! window.restoreWindowStateFromString (fitted))
+        return false;
+
+    if (const auto restored = CWindowPlacement::read (fitted))
+    {
+        placedAt (*restored);
+
+        // Framed already, the window was fitted with its own frame.
+        if (knownFrame)
+            refitWhenFramed = false;
+    }
+
+    if (zoomed)
+        setZoomed (true);
+
+    return true;
 }
 
-void CWindowPlaceKeeper::timerCallback()
+void CWindowPlaceKeeper::placedAt (const CWindowPlacement::Placement& placement)
 {
-    // JUCE counts the picture as used whenever the paints waiting are done, none waiting
-    // too: with none, nothing is painted and nothing goes to the X server.
-    if (auto* peer = window.getPeer())
-        peer->performAnyPendingRepaintsNow();
+    place = placement;
+    place->fullScreen = false;
+    refitWhenFramed = ! placement.frame;
 }
 
-void CWindowPlaceKeeper::refitOnceFramed()
+juce::Rectangle<int> CWindowPlaceKeeper::fitOnceFramed (juce::Rectangle<int> bounds)
 {
-    if (! refitWhenFramed)
-        return;
-
     auto* peer = window.getPeer();
     const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
 
-    if (! frame)
-        return;
+    if (! refitWhenFramed || ! frame)
+        return bounds;
 
     refitWhenFramed = false;
+    return CWindowPlacement::fitIntoAreas (bounds, *frame, CWindowPlacement::getDisplayAreas());
+}
 
-    if (window.isFullScreen() || window.isMinimised())
+juce::String CWindowPlaceKeeper::getState()
+{
+    if (window.getPeer() == nullptr)
+        return window.getWindowStateAsString();
+
+    followPending = ! followPlace();
+
+    if (! place)
+        return window.getWindowStateAsString();
+
+    auto state = *place;
+    state.fullScreen = zoomWhenSettled || isZoomed();
+    return CWindowPlacement::write (state);
+}
+
+bool CWindowPlaceKeeper::isZoomed() const
+{
+    auto* peer = window.getPeer();
+    return peer != nullptr && CX11Bridge::isMaximised (*peer);
+}
+
+void CWindowPlaceKeeper::setZoomed (bool zoomed)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
         return;
 
-    const auto fitted = CWindowPlacement::fitIntoAreas (window.getBounds(), *frame, CWindowPlacement::getDisplayAreas());
+    // The place the zoom is to come back to, as it is now.
+    followPending = ! followPlace();
 
-    if (fitted != window.getBounds())
-        moveWindow (window, fitted);
+    // A window not shown yet is zoomed once it has settled: the window manager zooms only
+    // windows it has mapped.
+    zoomWhenSettled = zoomed && ! CX11Bridge::isInNormalState (*peer);
+
+    if (! zoomWhenSettled)
+        CX11Bridge::setMaximised (*peer, zoomed);
+}
+
+void CWindowPlaceKeeper::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    followPending = true;
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    bool heldByFrame = true;
+    CX11Bridge::readClientArea (*peer, heldByFrame);
+
+    if (heldByFrame)
+    {
+        settled = window.getBounds();
+        return;
+    }
+
+    // Read during an effect, which ends where the window was (an iconified window is
+    // restored there): the window keeps that place, and asks for nothing meanwhile.
+    if (! settled.isEmpty() && window.getBounds() != settled)
+        window.setBounds (settled);
+}
+
+void CWindowPlaceKeeper::componentBroughtToFront (juce::Component&)
+{
+    followPending = true;
+}
+
+void CWindowPlaceKeeper::onVBlank()
+{
+    filterMovesOfPeer();
+
+    if (refitOnVBlank && refitWhenFramed && ! isZoomed() && ! window.isMinimised())
+    {
+        const auto fitted = fitOnceFramed (window.getBounds());
+
+        if (fitted != window.getBounds())
+            moveWindow (window, fitted);
+    }
+
+    if (followPending)
+        followPending = ! followPlace();
+}
+
+bool CWindowPlaceKeeper::followPlace()
+{
+    auto* peer = window.getPeer();
+
+    // Unmapped (not shown yet, iconified): followed again once mapped.
+    if (peer == nullptr || ! CX11Bridge::isInNormalState (*peer))
+        return true;
+
+    const bool zoomedBefore = CX11Bridge::isMaximised (*peer);
+    bool heldByFrame = false;
+    const auto client = CX11Bridge::readClientArea (*peer, heldByFrame);
+    const auto frame = CX11Bridge::readFrame (*peer);
+
+    // On its way: during an effect, or before the window manager has done what the window
+    // asked for.
+    if (! heldByFrame || ! frame || client != window.getBounds())
+        return false;
+
+    // Asked once more after the place: the window manager says the window is zoomed before
+    // it moves it there.
+    if (! zoomedBefore && ! CX11Bridge::isMaximised (*peer))
+        place = CWindowPlacement::Placement { false, client, *frame };
+
+    if (zoomWhenSettled)
+    {
+        zoomWhenSettled = false;
+        CX11Bridge::setMaximised (*peer, true);
+    }
+
+    return true;
 }
 
 void CWindowPlaceKeeper::moveWindow (juce::ResizableWindow& window, juce::Rectangle<int> bounds)
@@ -107,5 +227,6 @@ void CWindowPlaceKeeper::moveWindow (juce::ResizableWindow& window, juce::Rectan
     // counts. (A second request of JUCE's, a pixel aside first, would not do: openbox folds
     // requests that wait in its queue together, and keeps only the last.)
     if (askedWhereTheClientIs)
-        askWindowManagerToMoveFrame (*peer, frameTopLeft);
+        if (auto* movedPeer = window.getPeer())
+            CX11Bridge::askWindowManagerToMoveFrame (*movedPeer, frameTopLeft);
 }

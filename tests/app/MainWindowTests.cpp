@@ -284,6 +284,7 @@ TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhe
     // picture has gone unused for three seconds; openbox slides the frame of a window it
     // restores up from below the screen, and the window's idea of its place follows the
     // slide. Whenever the program paints during the slide, it must not send the window there.
+    // The picture is let go meanwhile, as JUCE does after three seconds unused.
     ignoreX11Errors();
     auto& window = this->window();
     auto* peer = window.getPeer();
@@ -308,16 +309,26 @@ TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhe
     const auto iconifiedAt = juce::Time::getMillisecondCounter();
     testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - iconifiedAt > 3500; }, 10000);
 
-    // Brought back as a taskbar does it, and painted.
+    // Brought back as a taskbar does it. The program hears of it once the slide is under way,
+    // with a notice that makes it read its place there, as openbox's own notices do whenever
+    // the program is late to read them; then it paints.
     RecordedX11Moves moves;
     askX11WindowManagerToActivate (handle);
-    EXPECT_TRUE (testsupport::pumpUntil (settled, 20000))
-        << "the window thinks it is at " << window.getScreenBounds().toString() << ", the server has it at " << onServer.toString();
+    ASSERT_TRUE (waitForX11WindowEffect (handle, 10000));
+    sendX11MoveNotice (handle);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     window.repaint();
     peer->performAnyPendingRepaintsNow();
-    ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+    EXPECT_TRUE (testsupport::pumpUntil (settled, 20000))
+        << "the window thinks it is at " << window.getScreenBounds().toString() << ", the server has it at " << onServer.toString();
 
-    EXPECT_TRUE (moves.of (handle).empty()) << "the program moved the window to " << moves.of (handle).front().toString();
+    // What the program asked for, if anything, is the place the window had (its frame's top left).
+    const auto frame = *peer->getFrameSizeIfPresent();
+
+    for (const auto& move : moves.of (handle))
+        EXPECT_EQ (move.getPosition(), before.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()))
+            << "the program moved the window to " << move.toString();
+
     EXPECT_EQ (onServer, before);
     EXPECT_EQ (window.getScreenBounds(), before);
 }

@@ -370,6 +370,98 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
     }
 }
 
+TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
+{
+    // Zoomed through the program's command or through the window manager (the frame's
+    // button, a pager), the place kept is the one from before the zoom, and the window comes
+    // back there, also once JUCE has let its picture go and painted it again: JUCE sends the
+    // window its idea of its place then, which openbox takes as the place to come back to.
+    ignoreX11Errors();
+    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    juce::Rectangle<int> onServer;
+    const auto settled = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handleOf(), held);
+        return held && ! isX11WindowMaximised (handleOf()) && app->getMainWindow()->getScreenBounds() == onServer;
+    };
+    const auto zoomed = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handleOf(), held);
+        return held && isX11WindowMaximised (handleOf()) && onServer.getWidth() > SwWindow::minimumWidth;
+    };
+
+    // The place, with the frame this window manager gives, as the program keeps it.
+    startWith ("<preferences><main_window state=\"226 392 830 280\"/></preferences>");
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+    stop();
+    const auto place = mainWindowStateInFile();
+    const auto client = CWindowPlacement::read (place)->bounds;
+    ASSERT_TRUE (CWindowPlacement::read (place)->frame.has_value()) << place;
+
+    for (const bool throughTheCommand : { true, false })
+    {
+        SCOPED_TRACE (throughTheCommand ? "the program's command" : "the window manager");
+        const auto zoom = [&] (bool on) {
+            if (throughTheCommand)
+                app->perform (juce::ApplicationCommandTarget::InvocationInfo (SwApplication::zoomCommand));
+            else
+                askX11WindowManagerToMaximise (handleOf(), on);
+        };
+
+        // Zoomed, the picture let go (as JUCE does after three seconds unused) and painted
+        // again, and the zoom taken back: the window is where it was.
+        const auto zoomLetGoPaintedAndBack = [&] {
+            zoom (true);
+            ASSERT_TRUE (testsupport::pumpUntil (zoomed, 20000));
+            const auto zoomedAt = juce::Time::getMillisecondCounter();
+            testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - zoomedAt > 3500; }, 10000);
+            app->getMainWindow()->repaint();
+            app->getMainWindow()->getPeer()->performAnyPendingRepaintsNow();
+            zoom (false);
+            ASSERT_TRUE (testsupport::pumpUntil (settled, 20000)) << onServer.toString();
+            EXPECT_EQ (onServer, client);
+        };
+
+        startWith ("<preferences><main_window state=\"" + place + "\"/></preferences>");
+        ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+        EXPECT_EQ (onServer, client);
+        zoomLetGoPaintedAndBack();
+        zoom (true);
+        ASSERT_TRUE (testsupport::pumpUntil (zoomed, 20000));
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), "fs " + place);
+
+        // Back zoomed.
+        startWith ("<preferences><main_window state=\"fs " + place + "\"/></preferences>");
+        ASSERT_TRUE (testsupport::pumpUntil (zoomed, 20000));
+        zoom (false);
+        ASSERT_TRUE (testsupport::pumpUntil (settled, 20000)) << onServer.toString();
+        EXPECT_EQ (onServer, client);
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), place);
+
+        startWith ("<preferences><main_window state=\"" + place + "\"/></preferences>");
+        ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+        EXPECT_EQ (onServer, client);
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), place);
+    }
+}
+
+TEST_F (PreferencesFile, AQuitAsSoonAsTheWindowIsUpKeepsItsPlace)
+{
+    // Before the window manager has placed the window, its bounds are the request made for
+    // the frame of the place: the place kept is the one it was restored to.
+    ignoreX11Errors();
+    for (auto* place : { "226 392 830 280 frame 20 1 5 1", "fs 226 392 830 280 frame 20 1 5 1", "226 392 830 280" })
+    {
+        startWith (juce::String ("<preferences><main_window state=\"") + place + "\"/></preferences>");
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), place);
+    }
+}
+
 TEST_F (PreferencesFile, TooltipsShowOnlyForTheIntegerOne)
 {
     const struct { const char* element; bool visible; } cases[] = {

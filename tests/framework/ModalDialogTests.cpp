@@ -4,7 +4,9 @@
 #include "framework/CTempDialogWindow.h"
 #include "framework/CWindowPlacement.h"
 #include "framework/CX11QueueWatch.h"
+#include "support/MessageLoop.h"
 #include "support/ModalDriver.h"
+#include "support/X11ProgramRequests.h"
 #include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -365,33 +367,120 @@ TEST_F (ModalDialogTest, AStateWithoutItsFramePutsTheWholeDialogOnTheScreen)
     }
 }
 
-TEST_F (ModalDialogTest, ADialogIconifiedByTheWindowManagerComesBackAndGoesOn)
+TEST_F (ModalDialogTest, ADialogIconifiedByTheWindowManagerComesBackAtOnceAndGoesOn)
 {
-    // Openbox offers every window its minimise button. Once the program hears of the window
-    // while it is iconified (here, a move the window manager makes meanwhile), JUCE takes the
-    // window for hidden and ends its modal loop.
+    // Openbox offers every window its minimise button, and JUCE does not hear of the
+    // iconifying. The window manager hands the focus to the window that had it before the
+    // dialog: another program's, or one the dialog blocks, where JUCE gives it back to the
+    // component that had it (as after a click in the patch list). The dialog must come back
+    // at once either way.
+    for (const bool focusInABlockedWindow : { false, true })
+    {
+        SCOPED_TRACE (focusInABlockedWindow ? "the focus had been in a blocked window" : "the focus had been in another program");
+
+        X11OtherProgramWindow otherProgram;
+        juce::DocumentWindow owner ("Owner", juce::Colours::grey, juce::DocumentWindow::allButtons, true);
+        juce::TextEditor field;
+        field.setSize (200, 24);
+        owner.setUsingNativeTitleBar (true);
+        owner.setContentNonOwned (&field, true);
+
+        if (focusInABlockedWindow)
+        {
+            owner.setVisible (true);
+            ASSERT_TRUE (testsupport::pumpUntil ([&] {
+                if (! owner.getPeer()->isFocused())
+                    owner.toFront (true);
+                else
+                    field.grabKeyboardFocus();
+
+                return field.hasKeyboardFocus (false);
+            }, 20000));
+        }
+        else
+        {
+            ASSERT_TRUE (otherProgram.takeFocus());
+        }
+
+        StatefulDialog dialog;
+        content.setSize (240, 160);
+        void* handle = nullptr;
+        std::unique_ptr<X11WindowNotices> notices;
+
+        ModalDriver driver;
+        driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced() && dialog.getWindow()->hasKeyboardFocus (true); },
+                     [&] {
+                         handle = dialog.getWindow()->getPeer()->getNativeHandle();
+                         notices = std::make_unique<X11WindowNotices> (handle);
+                         askX11WindowManagerToIconify (handle);
+                     })
+            .when ([&] { return notices->sawUnmapped() && isShowingModally (dialog) && ! isX11WindowIconic (handle); },
+                   [&] { dialog.endModal (5); });
+        driver.start (20000);
+
+        EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed or stayed away";
+        EXPECT_FALSE (driver.timedOut);
+        owner.clearContentComponent();
+    }
+}
+
+TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereItWas)
+{
+    // Iconified while another program had the focus, the dialog stays away until a taskbar
+    // brings it back, and JUCE lets its picture go meanwhile. The first paint after that
+    // sends the window's idea of its place, which must not be a point on openbox's slide.
     StatefulDialog dialog;
     content.setSize (240, 160);
+    X11OtherProgramWindow otherProgram;
     void* handle = nullptr;
-    bool iconified = false;
+    juce::Rectangle<int> before, onServer;
+    juce::BorderSize<int> frame;
+    juce::uint32 iconifiedAt = 0;
+    std::unique_ptr<RecordedX11Moves> moves;
+
+    const auto settled = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handle, held);
+        return held && ! isX11WindowIconic (handle) && dialog.getWindow()->getScreenBounds() == onServer;
+    };
 
     ModalDriver driver;
     driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced(); },
                  [&] {
                      handle = dialog.getWindow()->getPeer()->getNativeHandle();
-                     askX11WindowManagerToIconify (handle);
+                     otherProgram.takeFocus();
                  })
-        .when ([&] { return isX11WindowIconic (handle); },
+        .when ([&] { return settled() && ! dialog.getWindow()->isActiveWindow(); },
                [&] {
-                   iconified = true;
-                   askX11WindowManagerToMove (handle, 300, 200);
+                   before = onServer;
+                   frame = dialog.getWindow()->getPeer()->getFrameSize();
+                   askX11WindowManagerToIconify (handle);
                })
-        .when ([&] { return isShowingModally (dialog) && ! isX11WindowIconic (handle); }, [&] { dialog.endModal (5); });
-    driver.start (20000);
+        .when ([&] { return isX11WindowIconic (handle); }, [&] { iconifiedAt = juce::Time::getMillisecondCounter(); })
+        .when ([&] { return juce::Time::getMillisecondCounter() - iconifiedAt > 3500; },
+               [&] {
+                   // Brought back as a taskbar does it; the program hears of it once the slide
+                   // is under way.
+                   moves = std::make_unique<RecordedX11Moves>();
+                   askX11WindowManagerToActivate (handle);
+                   waitForX11WindowEffect (handle, 10000);
+                   sendX11MoveNotice (handle);
+               })
+        .when ([&] { return ! moves->of (handle).empty() || dialog.getWindow()->getScreenBounds() != before; },
+               [&] {
+                   // The notice is heard: the window is painted now, as it would be at any moment.
+                   dialog.getWindow()->repaint();
+                   dialog.getWindow()->getPeer()->performAnyPendingRepaintsNow();
+               })
+        .when ([&] { return isShowingModally (dialog) && settled(); }, [&] { dialog.endModal (5); });
+    driver.start (30000);
 
-    EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed";
-    EXPECT_TRUE (iconified);
-    EXPECT_FALSE (driver.timedOut);
+    EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed or stayed away";
+    EXPECT_FALSE (driver.timedOut) << "the window is at " << onServer.toString() << ", it was at " << before.toString();
+    ASSERT_NE (moves, nullptr);
+    for (const auto& move : moves->of (handle))
+        EXPECT_EQ (move.getPosition(), before.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()))
+            << "the program moved the window to " << move.toString();
 }
 
 TEST_F (ModalDialogTest, AFixedContentSizeIsExactlyTheClientAreaWhateverTheFrame)

@@ -5,7 +5,7 @@
 #include <vector>
 
 /** Records the places the program itself asks the X server to give its windows (the moves
-    and resizes JUCE's windowing layer sends), while it lives; the requests still go out. */
+    and resizes JUCE's windowing layer sends, as they go out), while it lives. */
 class RecordedX11Moves
 {
 public:
@@ -22,8 +22,6 @@ private:
         unsigned long window;
         juce::Rectangle<int> area;
     };
-
-    static void record (unsigned long window, juce::Rectangle<int> area);
 
     std::vector<Move> moves;
 

@@ -1,5 +1,8 @@
 #include "support/X11TestSupport.h"
 
+#include "framework/CX11Bridge.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -220,27 +223,13 @@ bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height)
 namespace
 {
 /** A client message about the window to the window manager, as pagers, taskbars and the
-    window's own client send them (through the root window), with its data fields. */
+    window's own client send them, from the test's own connection. */
 void sendToWindowManager (void* nativeWindowHandle, const char* messageType, std::initializer_list<long> data)
 {
     Connection connection;
 
-    if (connection.display == nullptr || nativeWindowHandle == nullptr)
-        return;
-
-    XEvent request {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
-    request.xclient.message_type = XInternAtom (connection.display, messageType, False);
-    request.xclient.format = 32;
-
-    int field = 0;
-    for (const auto value : data)
-        request.xclient.data.l[field++] = value;
-
-    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
-                SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XSync (connection.display, False);
+    if (connection.display != nullptr && nativeWindowHandle != nullptr)
+        CX11Bridge::sendToWindowManager (connection.display, (unsigned long) (uintptr_t) nativeWindowHandle, messageType, data);
 }
 
 /** _NET_MOVERESIZE_WINDOW from a pager (source 2), with the fields the flags name (x, y,
@@ -270,6 +259,47 @@ void askX11WindowManagerToActivate (void* nativeWindowHandle)
 void askX11WindowManagerToIconify (void* nativeWindowHandle)
 {
     sendToWindowManager (nativeWindowHandle, "WM_CHANGE_STATE", { IconicState });
+}
+
+void askX11WindowManagerToMaximise (void* nativeWindowHandle, bool maximised)
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return;
+
+    sendToWindowManager (nativeWindowHandle, "_NET_WM_STATE",
+                         { maximised ? 1L : 0L, (long) XInternAtom (connection.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                           (long) XInternAtom (connection.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False), 2 });
+}
+
+bool isX11WindowMaximised (void* nativeWindowHandle)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return false;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (connection.display, (Window) (uintptr_t) nativeWindowHandle,
+                            XInternAtom (connection.display, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &type, &format,
+                            &count, &remaining, &data)
+            != Success
+        || data == nullptr)
+        return false;
+
+    const auto* atoms = reinterpret_cast<const Atom*> (data);
+    const auto has = [&] (const char* name) {
+        const auto wanted = XInternAtom (connection.display, name, False);
+        return std::find (atoms, atoms + count, wanted) != atoms + count;
+    };
+    const bool maximised = has ("_NET_WM_STATE_MAXIMIZED_VERT") && has ("_NET_WM_STATE_MAXIMIZED_HORZ");
+    XFree (data);
+    return maximised;
 }
 
 bool isX11WindowIconic (void* nativeWindowHandle)
@@ -307,6 +337,124 @@ juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFra
     const juce::Rectangle<int> client (x, y, width, height);
     heldByFrame = getX11WindowArea (getX11TopLevelWindow (nativeWindowHandle)).contains (client);
     return client;
+}
+
+bool waitForX11WindowEffect (void* nativeWindowHandle, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        bool held = true;
+
+        if (! getX11ClientArea (nativeWindowHandle, held).isEmpty() && ! held)
+            return true;
+    }
+
+    return false;
+}
+
+void sendX11MoveNotice (void* nativeWindowHandle)
+{
+    Connection connection;
+    int x = 0, y = 0, width = 0, height = 0;
+
+    if (connection.display == nullptr || ! getX11WindowPosition (nativeWindowHandle, x, y)
+        || ! getX11WindowSize (nativeWindowHandle, width, height))
+        return;
+
+    const auto window = (Window) (uintptr_t) nativeWindowHandle;
+    XEvent notice {};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.event = window;
+    notice.xconfigure.window = window;
+    notice.xconfigure.x = x;
+    notice.xconfigure.y = y;
+    notice.xconfigure.width = width;
+    notice.xconfigure.height = height;
+    XSendEvent (connection.display, window, False, StructureNotifyMask, &notice);
+    XSync (connection.display, False);
+}
+
+X11WindowNotices::X11WindowNotices (void* nativeWindowHandle)
+    : display (XOpenDisplay (nullptr)),
+      window ((unsigned long) (uintptr_t) nativeWindowHandle)
+{
+    if (display != nullptr)
+    {
+        // Another client may listen to a window's structure too.
+        XSelectInput (static_cast<Display*> (display), (Window) window, StructureNotifyMask);
+        XSync (static_cast<Display*> (display), False);
+    }
+}
+
+X11WindowNotices::~X11WindowNotices()
+{
+    if (display != nullptr)
+        XCloseDisplay (static_cast<Display*> (display));
+}
+
+bool X11WindowNotices::sawUnmapped()
+{
+    auto* connection = static_cast<Display*> (display);
+
+    if (connection == nullptr)
+        return false;
+
+    XEvent event;
+
+    while (XCheckTypedWindowEvent (connection, (Window) window, UnmapNotify, &event))
+        unmapped = true;
+
+    return unmapped;
+}
+
+X11OtherProgramWindow::X11OtherProgramWindow()
+    : display (XOpenDisplay (nullptr))
+{
+    auto* connection = static_cast<Display*> (display);
+
+    if (connection == nullptr)
+        return;
+
+    window = XCreateSimpleWindow (connection, DefaultRootWindow (connection), 40, 40, 200, 100, 0, 0, 0);
+    XSelectInput (connection, (Window) window, StructureNotifyMask);
+    XMapWindow (connection, (Window) window);
+    XSync (connection, False);
+}
+
+X11OtherProgramWindow::~X11OtherProgramWindow()
+{
+    if (auto* connection = static_cast<Display*> (display))
+    {
+        if (window != 0)
+            XDestroyWindow (connection, (Window) window);
+
+        XCloseDisplay (connection);
+    }
+}
+
+bool X11OtherProgramWindow::takeFocus()
+{
+    auto* connection = static_cast<Display*> (display);
+
+    if (connection == nullptr || window == 0)
+        return false;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+    while (! isX11WindowViewable ((unsigned long) window))
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        pollfd fd { ConnectionNumber (connection), POLLIN, 0 };
+        ::poll (&fd, 1, 10);
+    }
+
+    XSetInputFocus (connection, (Window) window, RevertToParent, CurrentTime);
+    XSync (connection, False);
+    return true;
 }
 
 juce::Rectangle<int> getX11WindowArea (unsigned long window)

@@ -49,6 +49,13 @@ void askX11WindowManagerToActivate (void* nativeWindowHandle);
     minimise button. */
 void askX11WindowManagerToIconify (void* nativeWindowHandle);
 
+/** Asks the window manager to zoom a window or take its zoom back (maximised both ways), as a
+    pager does, or the frame's maximise button. */
+void askX11WindowManagerToMaximise (void* nativeWindowHandle, bool maximised);
+
+/** True while the window manager keeps the window maximised both ways (its _NET_WM_STATE). */
+bool isX11WindowMaximised (void* nativeWindowHandle);
+
 /** True while the window manager keeps the window iconified (its WM_STATE). */
 bool isX11WindowIconic (void* nativeWindowHandle);
 
@@ -56,6 +63,54 @@ bool isX11WindowIconic (void* nativeWindowHandle);
     window manager's frame around it holds it whole (it does not while the window manager
     slides or shrinks the frame for an effect). Empty when the server cannot tell. */
 juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFrame);
+
+/** Waits, without running the program's message loop, until the window manager is in the
+    middle of an effect on the window (its frame does not hold the client area whole, as
+    while openbox slides a restored window's frame up from below the screen), so that its
+    notices wait unread on the program's connection. False when none is seen in time. */
+bool waitForX11WindowEffect (void* nativeWindowHandle, int timeoutMs);
+
+/** Tells a window that the window manager moved it, as the window manager does when it moves
+    a window's frame (a synthetic ConfigureNotify): the window reads its place from the
+    server then, wherever the frame is at that moment. */
+void sendX11MoveNotice (void* nativeWindowHandle);
+
+/** Hears, on a connection of the test's own, what the server tells about a window while it
+    lives: whether the window was unmapped (as the window manager does when it iconifies it). */
+class X11WindowNotices
+{
+public:
+    explicit X11WindowNotices (void* nativeWindowHandle);
+    ~X11WindowNotices();
+
+    /** True once the window has been unmapped since the notices began. */
+    bool sawUnmapped();
+
+private:
+    void* display;
+    unsigned long window;
+    bool unmapped = false;
+
+    JUCE_DECLARE_NON_COPYABLE (X11WindowNotices)
+};
+
+/** A window of another program (a connection of the test's own), mapped while it lives:
+    it can take the keyboard focus away from the program's windows. */
+class X11OtherProgramWindow
+{
+public:
+    X11OtherProgramWindow();
+    ~X11OtherProgramWindow();
+
+    /** Gives it the focus once the window manager has mapped it; false when it never was. */
+    bool takeFocus();
+
+private:
+    void* display;
+    unsigned long window = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (X11OtherProgramWindow)
+};
 
 /** Where a window (a top-level one, its frame included) is on the screen, in root window
     coordinates; empty when the server cannot tell. */
