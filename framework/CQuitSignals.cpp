@@ -89,12 +89,12 @@ CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
     [[maybe_unused]] const bool another = watching.exchange (true);
     jassert (! another); // one object at a time
 
-    // Blocked here too, so that the taking thread starts with the mask: in a thread started
-    // before blockBeforeAnyThreadStarts, the system would still run the default action.
+    // The taking thread inherits the mask from here. Without it, any thread could meet a
+    // signal with the default action, and the program would end at once.
+    [[maybe_unused]] sigset_t mask;
+    jassert (::pthread_sigmask (SIG_BLOCK, nullptr, &mask) == 0 && sigismember (&mask, SIGTERM) == 1);
+
     const auto set = watchedSet();
-    sigset_t before;
-    ::pthread_sigmask (SIG_BLOCK, &set, &before);
-    jassert (sigismember (&before, SIGTERM) == 1);
 
     signalFd = ::signalfd (-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     stopFd = ::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -26,9 +26,10 @@ class CQuitSignals
 public:
     /** Blocks the watched signals in the calling thread, and so in every thread started from
         it afterwards; a thread started before keeps its mask, so this comes first in main,
-        before the program or a library can start one. A child process gets them back as the
-        program found them: nothing of this object runs there. Signals that come before an
-        object watches them wait for it. */
+        before the program or a library can start one, and an object may only be made after
+        it. Signals that come before an object watches them wait for it. A child process
+        (started with fork, as JUCE does) gets them back as the program found them: nothing
+        of this object runs there. */
     static void blockBeforeAnyThreadStarts();
 
     /** Watches the signals from now on; the function runs on the message thread. */

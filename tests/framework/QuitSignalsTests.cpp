@@ -134,13 +134,19 @@ public:
         [[maybe_unused]] const auto sent = ::send (toSubject, text.data(), text.size(), MSG_NOSIGNAL);
     }
 
+    /** Whether it has ended already; its end is kept for end(). */
+    bool hasEnded()
+    {
+        ended = ended || ::waitpid (pid, &status, WNOHANG) == pid;
+        return ended;
+    }
+
     /** How it ended, as its parent sees it; empty when it ran on for ten seconds. */
     std::string end()
     {
         const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (! ended && juce::Time::getMillisecondCounter() < deadline)
-            if (! (ended = ::waitpid (pid, &status, WNOHANG) == pid))
-                juce::Thread::sleep (1);
+        while (! hasEnded() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
 
         return ended ? endOf (status) : std::string();
     }
@@ -184,26 +190,103 @@ TEST (QuitSignals, EachSignalThatEndsAProgramBecomesACallOnTheMessageThread)
     }
 }
 
+namespace
+{
+enum class When
+{
+    eachOnceTaken, // each signal sent once the one before it was taken
+    together,      // all waiting already when the program starts to watch
+    backToBack,    // from two processes, one right after the other, however they meet
+};
+
+struct SignalsCase
+{
+    std::vector<int> sent;
+    When when;
+    int endedBy; // 0: quits in order
+};
+
+/** Sends a subject the signals of the case while its message loop hangs in the call, and
+    checks how it ends. */
+void expectTheEndOf (const SignalsCase& c)
+{
+    Subject subject;
+    const auto pid = subject.getId();
+    ASSERT_GT (pid, 0);
+    ASSERT_EQ (subject.nextLine(), "ready");
+    EXPECT_EQ (threadsNotBlocking (pid, { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), nothingLetThrough);
+
+    const auto first = c.sent.front(), second = c.sent[1];
+    const auto taken = [&] (std::initializer_list<int> signals) {
+        return waitUntil ([&] { return noneWaitingIn (pid, signals) || subject.hasEnded(); });
+    };
+
+    if (c.when == When::together)
+    {
+        for (int signal : c.sent)
+            sendFromAnotherProcess (pid, signal);
+        ASSERT_TRUE (waitUntil ([&] { return allWaitingIn (pid, { first, second }); }));
+    }
+
+    subject.say ("watch");
+    ASSERT_EQ (subject.nextLine(), "watching");
+
+    std::string heard;
+
+    if (c.when == When::together)
+    {
+        // The system hands over the lowest number first; the rest come with it, as one.
+        heard = subject.nextLine();
+        EXPECT_EQ (heard, "quit " + std::to_string (std::min (first, second)));
+    }
+    else if (c.when == When::backToBack)
+    {
+        sendFromAnotherProcess (pid, first);
+        sendFromAnotherProcess (pid, second);
+        heard = subject.nextLine();
+        EXPECT_TRUE (heard == "quit " + std::to_string (first) || heard == "quit " + std::to_string (std::min (first, second)))
+            << heard;
+    }
+    else
+    {
+        sendFromAnotherProcess (pid, first);
+        heard = subject.nextLine();
+        EXPECT_EQ (heard, "quit " + std::to_string (first));
+
+        for (size_t i = 1; i < c.sent.size(); ++i)
+        {
+            sendFromAnotherProcess (pid, c.sent[i]);
+            if (i + 1 < c.sent.size())
+            {
+                ASSERT_TRUE (taken ({ c.sent[i] }));
+            }
+        }
+    }
+
+    ASSERT_NE (heard, "") << "the first went unheard";
+
+    if (c.endedBy != 0)
+    {
+        EXPECT_EQ (subject.end(), "killed by " + std::to_string (c.endedBy));
+        return;
+    }
+
+    // Taken, and the program lives on: let the quit go on, which must come to its end.
+    ASSERT_TRUE (taken ({ first, second, c.sent.back() }));
+    subject.say ("go on");
+    EXPECT_EQ (subject.nextLine(), "written") << "a second call, or the program ended";
+    EXPECT_EQ (subject.nextLine(), "ended");
+    subject.say ("0");
+    EXPECT_EQ (subject.end(), "exit 0");
+}
+} // namespace
+
 TEST (QuitSignals, ASecondTermOrIntEndsTheProgramAtOnceAHangUpNeverDoes)
 {
     // Whether the program quits in order (the call came once, and once let go, the program
     // went on to write and end with 0) or ends at once, killed by a SIGTERM or SIGINT. The
     // call holds the message loop until the test lets it go: a quit that hangs.
-    enum class When
-    {
-        eachOnceTaken, // each signal sent once the one before it was taken
-        together,      // all waiting already when the program starts to watch
-        backToBack,    // from two processes, one right after the other, however they meet
-    };
-
-    struct Case
-    {
-        std::vector<int> sent;
-        When when;
-        int endedBy; // 0: quits in order
-    };
-
-    const Case cases[] = {
+    const SignalsCase cases[] = {
         { { SIGTERM, SIGHUP }, When::eachOnceTaken, 0 },
         { { SIGINT, SIGHUP }, When::eachOnceTaken, 0 },
         { { SIGHUP, SIGHUP }, When::eachOnceTaken, 0 },
@@ -230,71 +313,7 @@ TEST (QuitSignals, ASecondTermOrIntEndsTheProgramAtOnceAHangUpNeverDoes)
         for (int signal : c.sent)
             name += std::to_string (signal) + (c.when == When::together ? "+" : c.when == When::backToBack ? ":" : ",");
         SCOPED_TRACE (name);
-
-        Subject subject;
-        const auto pid = subject.getId();
-        ASSERT_GT (pid, 0);
-        ASSERT_EQ (subject.nextLine(), "ready");
-        EXPECT_EQ (threadsNotBlocking (pid, { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), nothingLetThrough);
-
-        const auto first = c.sent.front(), second = c.sent[1];
-        std::string heard;
-
-        if (c.when == When::together)
-        {
-            for (int signal : c.sent)
-                sendFromAnotherProcess (pid, signal);
-            ASSERT_TRUE (waitUntil ([&] { return allWaitingIn (pid, { first, second }); }));
-        }
-
-        subject.say ("watch");
-        ASSERT_EQ (subject.nextLine(), "watching");
-
-        if (c.when == When::together)
-        {
-            // The system hands over the lowest number first; the rest come with it, as one.
-            heard = subject.nextLine();
-            EXPECT_EQ (heard, "quit " + std::to_string (std::min (first, second)));
-        }
-        else if (c.when == When::backToBack)
-        {
-            sendFromAnotherProcess (pid, first);
-            sendFromAnotherProcess (pid, second);
-            heard = subject.nextLine();
-            EXPECT_TRUE (heard == "quit " + std::to_string (first) || heard == "quit " + std::to_string (std::min (first, second)))
-                << heard;
-        }
-        else
-        {
-            sendFromAnotherProcess (pid, first);
-            heard = subject.nextLine();
-            EXPECT_EQ (heard, "quit " + std::to_string (first));
-
-            for (size_t i = 1; i < c.sent.size(); ++i)
-            {
-                sendFromAnotherProcess (pid, c.sent[i]);
-                if (i + 1 < c.sent.size())
-                {
-                    ASSERT_TRUE (waitUntil ([&] { return noneWaitingIn (pid, { c.sent[i] }); }));
-                }
-            }
-        }
-
-        ASSERT_NE (heard, "") << "the first went unheard";
-
-        if (c.endedBy != 0)
-        {
-            EXPECT_EQ (subject.end(), "killed by " + std::to_string (c.endedBy));
-            continue;
-        }
-
-        // Taken, and the program lives on: let the quit go on, which must come to its end.
-        ASSERT_TRUE (waitUntil ([&] { return noneWaitingIn (pid, { first, second, c.sent.back() }); }));
-        subject.say ("go on");
-        EXPECT_EQ (subject.nextLine(), "written") << "a second call, or the program ended";
-        EXPECT_EQ (subject.nextLine(), "ended");
-        subject.say ("0");
-        EXPECT_EQ (subject.end(), "exit 0");
+        expectTheEndOf (c);
     }
 }
 
