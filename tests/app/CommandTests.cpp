@@ -1,9 +1,9 @@
 #include "app/AppTestSupport.h"
 
 #include <csignal>
-#include <unistd.h>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 // The command table, the menus and quitting.
 
