@@ -56,7 +56,8 @@ void CApplication::initialise (const juce::String& commandLine)
         log ({});
     }
 
-    // From the first moment: a logout during start-up still ends the program in order.
+    // From the first moment: a logout during start-up still ends the program in order. The
+    // signals have been blocked since main, so one that came before waits for this.
     quitSignals = std::make_unique<CQuitSignals> ([this] (int) { quitOnSignal(); });
 
     CPrefsSnapshot snapshot;
@@ -120,6 +121,8 @@ void CApplication::shutdown()
 
     delete CDialogLookAndFeel::getInstance (false);
 
+    // Until here a second SIGTERM or SIGINT cuts a hanging shutdown short. The signals stay
+    // blocked: one that comes in the last moments waits and goes with the process.
     quitSignals.reset();
 
     if (useLogFile)

@@ -1,108 +1,177 @@
 #include "framework/CQuitSignals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 const int CQuitSignals::watchedSignals[3] = { SIGTERM, SIGINT, SIGHUP };
 
+/** Where the taking thread sends the first signal: the function lives on the message thread,
+    and a call posted before the object went finds it gone. */
+struct CQuitSignals::Receiver
+{
+    std::function<void (int)> callback;
+};
+
 namespace
 {
-/** The pipe's writing end, which the handler uses: a handler can reach nothing else. */
-volatile int signalPipeWrite = -1;
+/** The watched signals that the program found unblocked, which a child gets back. */
+sigset_t blockedByUs;
 
-struct sigaction previousActions[3];
+std::atomic<bool> watching { false };
 
-void setAction (int signal, void (*handler) (int))
+sigset_t watchedSet()
 {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset (&action.sa_mask);
-    ::sigaction (signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset (&set);
+    for (int watched : CQuitSignals::watchedSignals)
+        sigaddset (&set, watched);
+    return set;
 }
 
-void handleSignal (int signal)
+/** In a child just forked (JUCE starts the browser, the file chooser and the desktop's
+    settings readers with fork and exec): a program started from here must end at logout as
+    any other does. */
+void unblockInChild()
 {
-    const int savedErrno = errno;
-    const auto byte = (unsigned char) signal;
+    ::pthread_sigmask (SIG_UNBLOCK, &blockedByUs, nullptr);
+}
 
-    // Signals that arrived together with this one are one request to quit: a login manager
-    // sends SIGTERM and SIGHUP at once, and the system hands the lower number over first.
-    // Ignoring a pending signal drops it.
-    sigset_t pending;
-    sigemptyset (&pending);
-    ::sigpending (&pending);
+/** Ends the process as the signal would have without this object, so that its parent sees it
+    killed by the signal. */
+[[noreturn]] void endAtOnceBy (int signal)
+{
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset (&byDefault.sa_mask);
+    ::sigaction (signal, &byDefault, nullptr);
 
-    for (int watched : CQuitSignals::watchedSignals)
-        if (sigismember (&pending, watched) == 1)
-            setAction (watched, SIG_IGN);
+    sigset_t one;
+    sigemptyset (&one);
+    sigaddset (&one, signal);
+    ::pthread_sigmask (SIG_UNBLOCK, &one, nullptr);
+    ::raise (signal);
 
-    // From now on SIGTERM and SIGINT end the program at once, in case the orderly quit hangs:
-    // the user who sends another means it. SIGHUP only says that the terminal or the session
-    // is going, which the quit under way already answers.
-    setAction (SIGTERM, SIG_DFL);
-    setAction (SIGINT, SIG_DFL);
-    setAction (SIGHUP, SIG_IGN);
-
-    if (signalPipeWrite >= 0)
-        (void) ::write (signalPipeWrite, &byte, 1);
-
-    errno = savedErrno;
+    ::_exit (128 + signal); // not reached: the default action of every watched signal ends the process
 }
 } // namespace
 
-CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
-    : callback (std::move (onSignal))
+void CQuitSignals::blockBeforeAnyThreadStarts()
 {
-    jassert (signalPipeWrite < 0); // one object at a time
+    const auto set = watchedSet();
+    sigset_t before;
+    ::pthread_sigmask (SIG_BLOCK, &set, &before);
 
-    int fds[2];
+    static bool childrenUnblocked = false;
+    if (! childrenUnblocked)
+    {
+        sigemptyset (&blockedByUs);
+        for (int watched : watchedSignals)
+            if (sigismember (&before, watched) == 0)
+                sigaddset (&blockedByUs, watched);
 
-    if (::pipe2 (fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+        ::pthread_atfork (nullptr, nullptr, unblockInChild);
+        childrenUnblocked = true;
+    }
+}
 
-    pipeRead = fds[0];
-    signalPipeWrite = fds[1];
+CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
+    : receiver (std::make_shared<Receiver>())
+{
+    receiver->callback = std::move (onSignal);
 
-    juce::LinuxEventLoop::registerFdCallback (pipeRead, [this] (int fd) { readPipe (fd); });
+    [[maybe_unused]] const bool another = watching.exchange (true);
+    jassert (! another); // one object at a time
 
-    struct sigaction action {};
-    action.sa_handler = handleSignal;
-    // Restarted system calls keep the rest of the program unaware of the signal. The others
-    // wait while the handler runs, which sets what a second signal does.
-    sigemptyset (&action.sa_mask);
-    for (int watched : watchedSignals)
-        sigaddset (&action.sa_mask, watched);
-    action.sa_flags = SA_RESTART;
+    // The taking thread inherits the mask from here. Without it, any thread could meet a
+    // signal with the default action, and the program would end at once.
+    [[maybe_unused]] sigset_t mask;
+    jassert (::pthread_sigmask (SIG_BLOCK, nullptr, &mask) == 0 && sigismember (&mask, SIGTERM) == 1);
 
-    for (size_t i = 0; i < std::size (watchedSignals); ++i)
-        ::sigaction (watchedSignals[i], &action, &previousActions[i]);
+    const auto set = watchedSet();
 
-    watching = true;
+    signalFd = ::signalfd (-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    stopFd = ::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
+
+    if (signalFd >= 0 && stopFd >= 0)
+        taker = std::thread ([this] { takeSignals(); });
 }
 
 CQuitSignals::~CQuitSignals()
 {
-    if (! watching)
-        return;
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    for (size_t i = 0; i < std::size (watchedSignals); ++i)
-        ::sigaction (watchedSignals[i], &previousActions[i], nullptr);
+    // The signals stay blocked: a SIGHUP or a SIGTERM during the program's last moments
+    // waits, and goes with the process.
+    if (taker.joinable())
+    {
+        (void) ::eventfd_write (stopFd, 1);
+        taker.join();
+    }
 
-    juce::LinuxEventLoop::unregisterFdCallback (pipeRead);
+    receiver->callback = nullptr;
 
-    const int write = signalPipeWrite;
-    signalPipeWrite = -1;
-    ::close (write);
-    ::close (pipeRead);
+    if (signalFd >= 0)
+        ::close (signalFd);
+    if (stopFd >= 0)
+        ::close (stopFd);
+
+    watching = false;
 }
 
-void CQuitSignals::readPipe (int fd)
+void CQuitSignals::takeSignals()
 {
-    unsigned char signals[16];
-    const auto got = ::read (fd, signals, sizeof (signals));
+    ::pthread_setname_np (::pthread_self(), "Quit signals");
 
-    for (ssize_t i = 0; i < got; ++i)
-        callback ((int) signals[i]);
+    bool quitting = false;
+    bool terminationTaken = false; // a SIGTERM or SIGINT, which a second one follows at once
+
+    for (;;)
+    {
+        pollfd fds[2] = { { signalFd, POLLIN, 0 }, { stopFd, POLLIN, 0 } };
+
+        if (::poll (fds, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+
+        if (fds[1].revents != 0)
+            return;
+
+        // Every watched signal waiting now, in one read: the system keeps one of each.
+        signalfd_siginfo taken[std::size (watchedSignals)] {};
+        const auto bytes = ::read (signalFd, taken, sizeof (taken));
+
+        if (bytes <= 0)
+            continue;
+
+        const auto count = (size_t) bytes / sizeof (signalfd_siginfo);
+        int termination = 0;
+
+        for (size_t i = 0; i < count; ++i)
+            if (taken[i].ssi_signo != SIGHUP && termination == 0)
+                termination = (int) taken[i].ssi_signo;
+
+        if (termination != 0 && terminationTaken)
+            endAtOnceBy (termination);
+
+        terminationTaken = terminationTaken || termination != 0;
+
+        if (quitting)
+            continue;
+
+        quitting = true;
+        const auto first = (int) taken[0].ssi_signo;
+        juce::MessageManager::callAsync ([target = receiver, first] {
+            if (target->callback != nullptr)
+                target->callback (first);
+        });
+    }
 }

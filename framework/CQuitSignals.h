@@ -3,18 +3,35 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 /** Turns the signals that end a program from outside (SIGTERM at logout or shutdown, SIGINT
     from Ctrl+C in a terminal, SIGHUP when the terminal goes) into a call on the message
-    thread, where the application can quit in order. The handler only writes a byte to a pipe
-    that the message loop watches. A second SIGTERM or SIGINT ends the program at once, as it
-    would without this object, in case the orderly quit itself hangs; a SIGHUP never does,
-    since a logout sends one together with SIGTERM. Signals that arrive together count as one.
+    thread, where the application can quit in order.
 
-    One object at a time; it puts back the handlers it found when it goes. */
+    The signals are blocked in every thread from the start (blockBeforeAnyThreadStarts), so
+    the system runs no handler anywhere: one thread of this object takes them, one at a time,
+    whatever thread the system would have picked. The first one becomes the call. After it a
+    SIGHUP is ignored and does not count, since a logout sends one together with SIGTERM, in
+    either order. A SIGTERM or SIGINT that comes after another one ends the program at once,
+    killed by it as it would be without this object, in case the orderly quit hangs, even
+    when the message loop does. Signals taken together (waiting already when this object
+    takes the first of them) count as one.
+
+    Once the object has gone, the signals stay blocked: one that comes while the program ends
+    changes nothing. One object at a time, made and destroyed on the message thread. */
 class CQuitSignals
 {
 public:
+    /** Blocks the watched signals in the calling thread, and so in every thread started from
+        it afterwards; a thread started before keeps its mask, so this comes first in main,
+        before the program or a library can start one, and an object may only be made after
+        it. Signals that come before an object watches them wait for it. A child process
+        (started with fork, as JUCE does) gets them back as the program found them: nothing
+        of this object runs there. */
+    static void blockBeforeAnyThreadStarts();
+
     /** Watches the signals from now on; the function runs on the message thread. */
     explicit CQuitSignals (std::function<void (int signal)> onSignal);
     ~CQuitSignals();
@@ -23,11 +40,14 @@ public:
     static const int watchedSignals[3];
 
 private:
-    void readPipe (int fd);
+    struct Receiver;
 
-    std::function<void (int)> callback;
-    int pipeRead = -1;
-    bool watching = false;
+    void takeSignals();
+
+    std::shared_ptr<Receiver> receiver;
+    int signalFd = -1;
+    int stopFd = -1;
+    std::thread taker;
 
     JUCE_DECLARE_NON_COPYABLE (CQuitSignals)
 };

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 // The command table, the menus and quitting.
 
@@ -270,7 +271,9 @@ TEST_F (Commands, ASignalToEndTheProgramQuitsWithoutAskingWhateverIsOpen)
         {
             // A dialog is open: the user's Quit would be ignored, a logout is not.
             CStMenuLock dialogOpen;
-            ASSERT_EQ (0, ::raise (signal));
+            // Sent to the process, as from outside: every thread blocks it, and the
+            // application's own thread takes it.
+            ASSERT_EQ (0, ::kill (::getpid(), signal));
 
             const auto deadline = juce::Time::getMillisecondCounter() + 10000;
             while (! app->quitRequested && juce::Time::getMillisecondCounter() < deadline)

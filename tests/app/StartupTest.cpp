@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "support/ProcessSignals.h"
 #include "support/TempFolder.h"
 #include "support/X11TestSupport.h"
 
@@ -49,9 +50,14 @@ public:
         posix_spawn_file_actions_addopen (&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2 (&actions, 1, 2);
 
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init (&attributes);
+        testsupport::startAsFromAShell (attributes);
+
+        if (posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
             pid = -1;
 
+        posix_spawnattr_destroy (&attributes);
         posix_spawn_file_actions_destroy (&actions);
     }
 
@@ -161,11 +167,12 @@ TEST (Startup, TheProgramOpensTheDocumentOnItsCommandLineAndThePedalboardPlaysIt
     EXPECT_TRUE (heard) << "the synthesiser received nothing:\n" << log.loadFileAsString();
 }
 
-TEST (Startup, ALogoutEndsTheProgramInOrderWithABoxOpenAndItsPreferencesWritten)
+namespace
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-
+/** Starts the program with a box open, sends it the signals as the function given does, and
+    checks that it ended in order: with 0, its preferences written. */
+void expectAnOrderlyEndAfter (const std::function<void (ChildProgram&)>& sendSignals)
+{
     const auto root = testsupport::freshTempFolder ("solewise-signal-test");
     struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { root };
 
@@ -199,10 +206,8 @@ TEST (Startup, ALogoutEndsTheProgramInOrderWithABoxOpenAndItsPreferencesWritten)
     }
     ASSERT_TRUE (isX11WindowShowing (program.getId(), "Preferences")) << "the box never showed:\n" << log.loadFileAsString();
 
-    // As a login manager ends a session: SIGTERM, and SIGHUP right after it.
-    program.sendSignal (SIGTERM);
-    program.sendSignal (SIGHUP);
-    ASSERT_TRUE (program.waitForEnd (30000)) << "the program ran on after SIGTERM and SIGHUP:\n" << log.loadFileAsString();
+    sendSignals (program);
+    ASSERT_TRUE (program.waitForEnd (30000)) << "the program ran on after the signals:\n" << log.loadFileAsString();
 
     EXPECT_TRUE (WIFEXITED (program.getStatus()) && WEXITSTATUS (program.getStatus()) == 0)
         << "the program did not end in order (status " << program.getStatus() << "):\n" << log.loadFileAsString();
@@ -211,4 +216,54 @@ TEST (Startup, ALogoutEndsTheProgramInOrderWithABoxOpenAndItsPreferencesWritten)
     const auto written = juce::parseXML (preferences);
     ASSERT_NE (written, nullptr) << "no preferences were written:\n" << preferences.loadFileAsString();
     EXPECT_NE (written->getChildByName ("midi_in"), nullptr) << preferences.loadFileAsString();
+}
+
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+} // namespace
+
+TEST (Startup, ALogoutEndsTheProgramInOrderWithABoxOpenAndItsPreferencesWritten)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    // As a login manager ends a session: SIGTERM, and SIGHUP right after it.
+    expectAnOrderlyEndAfter ([] (ChildProgram& program) {
+        program.sendSignal (SIGTERM);
+        program.sendSignal (SIGHUP);
+    });
+}
+
+TEST (Startup, TheSignalsOfALogoutInEitherOrderAreOneQuitWhicheverThreadTheyReach)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    using testsupport::sendFromAnotherProcess;
+
+    // Every thread of the running program blocks them, its MIDI, timer and X threads too, so
+    // that the system hands them to no handler of its choice: the program's own taker waits
+    // for them.
+    const auto onlyTheTakerTakesThem = [] (ChildProgram& program) {
+        EXPECT_EQ (testsupport::threadsNotBlocking ((pid_t) program.getId(), { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), "");
+    };
+
+    // SIGHUP first, as when the terminal goes before the session: the SIGTERM that follows is
+    // part of the same end, whether it comes once the SIGHUP was taken or right with it.
+    expectAnOrderlyEndAfter ([&] (ChildProgram& program) {
+        onlyTheTakerTakesThem (program);
+        const auto pid = (pid_t) program.getId();
+        sendFromAnotherProcess (pid, SIGHUP);
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! testsupport::noneWaitingIn (pid, { SIGHUP }) && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+        sendFromAnotherProcess (pid, SIGTERM);
+    });
+
+    expectAnOrderlyEndAfter ([&] (ChildProgram& program) {
+        sendFromAnotherProcess ((pid_t) program.getId(), SIGHUP);
+        sendFromAnotherProcess ((pid_t) program.getId(), SIGTERM);
+    });
 }

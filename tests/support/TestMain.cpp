@@ -1,3 +1,4 @@
+#include "framework/CQuitSignals.h"
 #include "support/X11TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@ private:
 
 int main (int argc, char** argv)
 {
+    // As the program does, before anything starts a thread: the tests that take these
+    // signals take them as it does, in a process with many threads.
+    CQuitSignals::blockBeforeAnyThreadStarts();
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
