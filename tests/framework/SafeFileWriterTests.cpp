@@ -442,7 +442,7 @@ TEST_F (SafeFileWriter, AWriteWhoseTemporaryFileOrFolderIsMovedAwaySaysWhich)
                 c.moveAway (temporary);
         });
 
-        EXPECT_EQ (write (sub.getChildFile ("doc.slw"), "lost").getErrorMessage(), c.reason);
+        EXPECT_EQ (write (sub.getChildFile ("doc.slw"), "lost").getErrorMessage(), juce::String (c.reason));
 
         // The old file is as it was, wherever its folder now is.
         EXPECT_EQ ((sub.exists() ? sub : elsewhere.getChildFile ("sub")).getChildFile ("doc.slw").loadFileAsString(), "first");
@@ -451,7 +451,7 @@ TEST_F (SafeFileWriter, AWriteWhoseTemporaryFileOrFolderIsMovedAwaySaysWhich)
         for (const auto& entry : juce::RangedDirectoryIterator (sub, false, "*", juce::File::findFilesAndDirectories))
             names.add (entry.getFile().getFileName());
         names.sort (false);
-        EXPECT_EQ (names.joinIntoString (" "), c.leftInFolder);
+        EXPECT_EQ (names.joinIntoString (" "), juce::String (c.leftInFolder));
     }
 }
 
@@ -537,7 +537,7 @@ TEST_F (SafeFileWriter, WhereTheSystemSaysTheDiskIsReadOnlyTheDiskIsTheReason)
             return -1;
         });
 
-        EXPECT_EQ (write (target, "new").getErrorMessage(), c.reason);
+        EXPECT_EQ (write (target, "new").getErrorMessage(), juce::String (c.reason));
         EXPECT_EQ (asked, juce::StringArray (target.getFullPathName()));
         EXPECT_EQ (target.loadFileAsString(), "old");
         EXPECT_EQ (namesInFolder(), "doc.slw");
