@@ -57,6 +57,10 @@ public:
         file is left as it is and is not replaced at the end of this run. */
     juce::Result loadPreferencesFile (CPrefsSnapshot& snapshot);
 
+    /** The root element of a preferences file of these bytes; null when they are none: not
+        XML that can be read safely, or XML of another kind. */
+    static std::unique_ptr<juce::XmlElement> parsePreferences (const juce::MemoryBlock& bytes);
+
     /** Writes the preferences file; the result's message is for the user. */
     juce::Result savePreferencesFile();
 
@@ -196,7 +200,7 @@ private:
     static juce::String getStoredRecentFiles (const juce::RecentlyOpenedFilesList& list);
 
     juce::Result keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status,
-                                         const juce::MemoryBlock& bytes);
+                                         const juce::MemoryBlock& bytes, const struct stat& measured);
 
     const bool useLogFile;
     std::unique_ptr<juce::FileLogger> logger;

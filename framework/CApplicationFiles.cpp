@@ -6,9 +6,6 @@
 #include "framework/CUtf8Text.h"
 #include "framework/CXmlReader.h"
 
-#include <cerrno>
-#include <cstdio>
-
 // The preferences file, the default document and the unpacking of built-in archives.
 
 const char* const CApplication::preferencesTag = "preferences";
@@ -86,19 +83,16 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
     // something else entirely: it is read as any outside text and XML are, and only when it
     // is a regular file of a sensible size.
     juce::MemoryBlock bytes;
-    const auto status = CSafeFileReader::read (file, maxPreferencesSize, bytes);
+    struct stat measured {};
+    const auto status = CSafeFileReader::read (file, maxPreferencesSize, bytes, &measured);
 
     if (status == CSafeFileReader::Status::missing)
         return juce::Result::ok();
 
-    const auto root = status == CSafeFileReader::Status::ok
-                          ? CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize()))
-                          : nullptr;
+    const auto root = status == CSafeFileReader::Status::ok ? parsePreferences (bytes) : nullptr;
 
-    // XML of another kind (notes, a page) is no preferences file either, and is not
-    // overwritten unseen.
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (preferencesTag))
-        return keepDamagedPreferences (file, status, bytes);
+    if (root == nullptr)
+        return keepDamagedPreferences (file, status, bytes, measured);
 
     snapshot.loaded = true;
 
@@ -113,8 +107,20 @@ juce::Result CApplication::loadPreferencesFile (CPrefsSnapshot& snapshot)
     return juce::Result::ok();
 }
 
+std::unique_ptr<juce::XmlElement> CApplication::parsePreferences (const juce::MemoryBlock& bytes)
+{
+    auto root = CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize()));
+
+    // XML of another kind (notes, a page) is no preferences file either, and is not
+    // overwritten unseen.
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (preferencesTag))
+        return nullptr;
+
+    return root;
+}
+
 juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafeFileReader::Status status,
-                                                   const juce::MemoryBlock& bytes)
+                                                   const juce::MemoryBlock& bytes, const struct stat& measured)
 {
     const auto problem = damagedPreferencesMessage + file.getFullPathName().quoted() + ".";
 
@@ -137,7 +143,8 @@ juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafe
     {
         // No preferences file is that large, and a copy could take as long and as much disk
         // as the file: it is moved aside whole instead, at once and with nothing lost. A link
-        // stays, and the file it leads to is moved within its own folder.
+        // stays, and the file it leads to is moved within its own folder. Only the file
+        // measured is moved: one that has taken its place since is no part of this.
         auto real = file;
 
         if (file.isSymbolicLink())
@@ -146,9 +153,7 @@ juce::Result CApplication::keepDamagedPreferences (const juce::File& file, CSafe
             damaged = real.getSiblingFile (real.getFileName() + damagedSuffix);
         }
 
-        kept = ::rename (real.getFullPathName().toRawUTF8(), damaged.getFullPathName().toRawUTF8()) == 0
-                   ? juce::Result::ok()
-                   : juce::Result::fail (CSafeFileWriter::getReason (errno));
+        kept = CSafeFileWriter::renameMeasured (real, measured, damaged);
     }
 
     if (kept.wasOk())

@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CSafeFileReader::Status CSafeFileReader::read (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data)
+CSafeFileReader::Status CSafeFileReader::read (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data,
+                                               struct stat* measured)
 {
     // Opened without waiting (a FIFO without a writer would block open() for ever) and then
     // looked at through the open descriptor, so that what is read is what was checked.
@@ -24,6 +25,9 @@ CSafeFileReader::Status CSafeFileReader::read (const juce::File& file, juce::int
 
     if (::fstat (fd, &info) != 0)
         return Status::unreadable;
+
+    if (measured != nullptr)
+        *measured = info;
 
     if (! S_ISREG (info.st_mode))
         return Status::notRegular;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/stat.h>
+
 /** Reads a file from outside (a document, the preferences, a dump) whole, and only when it can
     neither block nor run without end: it must be a regular file (a symbolic link to one will
     do) of at most the size given. A FIFO, a device, a socket or a folder is refused before a
@@ -19,6 +21,9 @@ public:
         unreadable  // it exists but could not be opened or read
     };
 
-    /** Sets data to the file's bytes only when the result is ok. */
-    static Status read (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data);
+    /** Sets data to the file's bytes only when the result is ok. Where measured is given, it
+        gets what the system said of the file opened (whenever it was opened), so that what is
+        done to it afterwards by its name can be done only while the name still leads to it. */
+    static Status read (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data,
+                        struct stat* measured = nullptr);
 };

@@ -31,6 +31,8 @@ const char* const CSafeFileWriter::readOnlyDiskReason = "the disk is read-only";
 const char* const CSafeFileWriter::notFolderReason = "a file stands where a folder should be";
 const char* const CSafeFileWriter::noFolderReason = "its folder does not exist";
 const char* const CSafeFileWriter::temporaryGoneReason = "its temporary file was removed while it was written";
+const char* const CSafeFileWriter::temporaryMovedReason = "its temporary file was moved away while it was written";
+const char* const CSafeFileWriter::replacedReason = "it was replaced or removed meanwhile";
 
 namespace
 {
@@ -50,6 +52,26 @@ int syncToDisk (int fd)
         return sync (fd);
 
     return ::fsync (fd);
+}
+
+CSafeFileWriter::AccessFunction& accessFunction()
+{
+    static CSafeFileWriter::AccessFunction access;
+    return access;
+}
+
+int mayWrite (const char* path)
+{
+    if (auto& access = accessFunction())
+        return access (path);
+
+    return ::access (path, W_OK);
+}
+
+/** Whether two looks at files saw one and the same file. */
+bool isSameFile (const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string folderOf (const std::string& path)
@@ -178,10 +200,8 @@ void removeIfAbandoned (int folderFd, const char* name)
     struct stat opened {};
 
     // Removed only while locked, and only when the name still leads to the file locked.
-    if (::fstat (fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
-        && ::flock (fd, LOCK_EX | LOCK_NB) == 0
-        && ::fstatat (folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0
-        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    if (::fstat (fd, &opened) == 0 && isSameFile (opened, named) && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat (folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile (named, opened))
         ::unlinkat (folderFd, name, 0);
 
     ::close (fd);
@@ -231,8 +251,7 @@ int createTemporary (const std::string& folder, const TemporaryNames& names, mod
 
         struct stat opened {}, named {};
 
-        if (::fstat (fd, &opened) == 0 && ::lstat (path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
-            && opened.st_ino == named.st_ino)
+        if (::fstat (fd, &opened) == 0 && ::lstat (path.c_str(), &named) == 0 && isSameFile (opened, named))
             return fd;
 
         ::close (fd);
@@ -240,6 +259,25 @@ int createTemporary (const std::string& folder, const TemporaryNames& names, mod
 
     errno = EEXIST;
     return -1;
+}
+
+/** Why the temporary file was not found under its name when it was to take the file's place:
+    what became of it, as the descriptor still open on it and the folder tell. */
+juce::String whyTemporaryIsGone (int fd, const std::string& folder)
+{
+    struct stat opened {};
+
+    if (::fstat (fd, &opened) == 0 && opened.st_nlink == 0)
+        return CSafeFileWriter::temporaryGoneReason;
+
+    // Still a file with a name: either its folder is no longer where it was, or the folder
+    // is there and the file has been given another name.
+    struct stat info {};
+
+    if (::stat (folder.c_str(), &info) == 0 && S_ISDIR (info.st_mode))
+        return CSafeFileWriter::temporaryMovedReason;
+
+    return CSafeFileWriter::getReason (ENOENT);
 }
 
 bool syncFolder (const std::string& folder)
@@ -321,6 +359,31 @@ void CSafeFileWriter::setSyncFunction (SyncFunction sync)
     syncFunction() = std::move (sync);
 }
 
+void CSafeFileWriter::setAccessFunction (AccessFunction access)
+{
+    accessFunction() = std::move (access);
+}
+
+juce::Result CSafeFileWriter::renameMeasured (const juce::File& file, const struct stat& measured, const juce::File& newName)
+{
+    const auto path = file.getFullPathName().toStdString();
+    struct stat named {};
+
+    if (::lstat (path.c_str(), &named) != 0)
+    {
+        const int error = errno;
+        return juce::Result::fail (error == ENOENT ? juce::String (replacedReason) : getReason (error));
+    }
+
+    if (! isSameFile (named, measured))
+        return juce::Result::fail (replacedReason);
+
+    if (::rename (path.c_str(), newName.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail (getReason (errno));
+
+    return juce::Result::ok();
+}
+
 juce::File CSafeFileWriter::getFileWritten (const juce::File& file)
 {
     auto path = file.getFullPathName().toStdString();
@@ -379,7 +442,7 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
     // On a disk mounted read-only, the disk is what stands in the way, not the file's mode.
     if (replacing)
     {
-        const bool writable = ::access (target.c_str(), W_OK) == 0;
+        const bool writable = mayWrite (target.c_str()) == 0;
 
         if (! writable && errno == EROFS)
             return juce::Result::fail (readOnlyDiskReason);
@@ -431,11 +494,10 @@ juce::Result CSafeFileWriter::write (const juce::File& file, const std::function
 
     if (::rename (temporary.c_str(), target.c_str()) != 0)
     {
-        // Something other than a write of ours removed the file while it was written: the
-        // folder is still there, and saying it is not would send the user looking for it.
-        struct stat info {};
-        const bool taken = errno == ENOENT && ::fstat (fd, &info) == 0 && info.st_nlink == 0;
-        return fail (taken ? juce::String (temporaryGoneReason) : getReason (errno));
+        // Something other than a write of ours took the file away while it was written: where
+        // the folder is still there, saying it is not would send the user looking for it.
+        const int error = errno;
+        return fail (error == ENOENT ? whyTemporaryIsGone (fd, folder) : getReason (error));
     }
 
     // Closed only now, so that the lock keeps the file this write's own until it has its

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 /** Writes a file whole, so that nothing the user gave it is lost:
 
@@ -47,6 +48,13 @@ public:
         without links or "..". */
     static juce::File getFileWritten (const juce::File& file);
 
+    /** Gives the file a new name (replacing what has that name) only while its name still leads
+        to the file that was looked at (measured, by stat or fstat): another file may have taken
+        its place since, or it may be gone, and is then left as it is. A link at the name is
+        not followed. The system renames only by name, so this narrows the moment in which
+        another file could take the place to the time between two calls. */
+    static juce::Result renameMeasured (const juce::File& file, const struct stat& measured, const juce::File& newName);
+
     /** The reason for a failure of the system (an errno value), as a clause: in the user's
         words where saving meets it often ("no space is left on the disk"), else the system's. */
     static juce::String getReason (int error);
@@ -59,6 +67,14 @@ public:
     /** Tests put their own in place of fsync (to see the calls or make them fail); an empty
         function puts fsync back. */
     static void setSyncFunction (SyncFunction sync);
+
+    /** The call that asks whether the file at the path may be written, returning 0 or -1 with
+        errno set, as access (path, W_OK) does. A write asks it before it replaces a file. */
+    using AccessFunction = std::function<int (const char* path)>;
+
+    /** Tests put their own in place of access (to make it fail as on a disk mounted read-only);
+        an empty function puts access back. */
+    static void setAccessFunction (AccessFunction access);
 
     static const char* const temporaryPrefix; // "."
     static const char* const temporarySuffix; // ".temp"
@@ -80,4 +96,6 @@ public:
     static const char* const notFolderReason;     // "a file stands where a folder should be"
     static const char* const noFolderReason;      // "its folder does not exist"
     static const char* const temporaryGoneReason; // "its temporary file was removed while it was written"
+    static const char* const temporaryMovedReason; // "its temporary file was moved away while it was written"
+    static const char* const replacedReason;      // "it was replaced or removed meanwhile"
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // The preferences file: what shutdown writes, and what start-up makes of it.
 
@@ -154,54 +155,78 @@ TEST_F (PreferencesFile, ShutdownWritesEveryValueInItsPlaceAndStartUpRestoresThe
 TEST_F (PreferencesFile, EveryRecentFileReadsBackAsItWasOrIsLeftOut)
 {
     // Paths as a file system may hold them; those that cannot come back as they are must not
-    // come back as something else (two paths, a cut one) nor spoil the rest of the file.
-    const char* const storableUtf8[] = {
-        "/music/live set.slw",
-        "/music/a&b <c> \"d\" 'e'.slw",
-        "/music/\tindented.slw",
-        "/music/trailing space.slw ",
-        "/music/caf\xc3\xa9 \xf0\x9d\x84\x9e.slw",
-        "/music/]]>.slw",
-    };
-    const char* const unstorableUtf8[] = {
-        "/music/two\nlines.slw",
-        "/music/carriage\rreturn.slw",
-        "/music/crlf\r\n.slw",
-        "/music/bell\x07.slw",
+    // come back as something else (two paths, a cut one) nor spoil the rest of the file. A
+    // round holds no more paths than the list keeps.
+    struct Round
+    {
+        std::vector<const char*> storableUtf8, unstorableUtf8;
     };
 
-    juce::StringArray storable, unstorable;
-    for (const auto* path : storableUtf8)
-        storable.add (juce::String::fromUTF8 (path));
-    for (const auto* path : unstorableUtf8)
-        unstorable.add (juce::String::fromUTF8 (path));
+    const Round rounds[] = {
+        { {
+              "/music/live set.slw",
+              "/music/a&b <c> \"d\" 'e'.slw",
+              "/music/\tindented.slw",
+              "/music/trailing space.slw ",
+              "/music/caf\xc3\xa9 \xf0\x9d\x84\x9e.slw",
+              "/music/]]>.slw",
+          },
+          {
+              "/music/two\nlines.slw",
+              "/music/carriage\rreturn.slw",
+              "/music/crlf\r\n.slw",
+              "/music/bell\x07.slw",
+          } },
+        // Characters XML carries as references: DEL and the C1 controls, the next line
+        // (U+0085) among them, which is no line break to the list. Not so the other controls
+        // below U+0020, nor U+FFFE and U+FFFF.
+        { {
+              "/music/delete\x7f.slw",
+              "/music/c1 \xc2\x80 \xc2\x85 \xc2\x9f.slw",
+          },
+          {
+              "/music/escape\x1b.slw",
+              "/music/unit separator\x1f.slw",
+              "/music/\xef\xbf\xbe.slw",
+              "/music/\xef\xbf\xbf.slw",
+          } },
+    };
 
-    start();
-    auto* recent = app->getRecentFiles();
-    recent->clear();
+    for (const auto& round : rounds)
+    {
+        juce::StringArray storable, unstorable;
+        for (const auto* path : round.storableUtf8)
+            storable.add (juce::String::fromUTF8 (path));
+        for (const auto* path : round.unstorableUtf8)
+            unstorable.add (juce::String::fromUTF8 (path));
 
-    // Most recent first, the unstorable ones among the others.
-    juce::StringArray all;
-    for (int i = 0; i < juce::jmax (storable.size(), unstorable.size()); ++i)
-        for (const auto* list : { &storable, &unstorable })
-            if (i < list->size())
-                all.add ((*list)[i]);
+        start();
+        auto* recent = app->getRecentFiles();
+        recent->clear();
 
-    ASSERT_LE (all.size(), recent->getMaxNumberOfItems());
-    for (int i = all.size(); --i >= 0;)
-        recent->addFile (juce::File (all[i]));
-    ASSERT_EQ (recent->getAllFilenames(), all);
+        // Most recent first, the unstorable ones among the others.
+        juce::StringArray all;
+        for (int i = 0; i < juce::jmax (storable.size(), unstorable.size()); ++i)
+            for (const auto* list : { &storable, &unstorable })
+                if (i < list->size())
+                    all.add ((*list)[i]);
 
-    stop();
-    start();
+        ASSERT_LE (all.size(), recent->getMaxNumberOfItems());
+        for (int i = all.size(); --i >= 0;)
+            recent->addFile (juce::File (all[i]));
+        ASSERT_EQ (recent->getAllFilenames(), all);
 
-    juce::StringArray expected;
-    for (const auto& path : all)
-        if (! unstorable.contains (path))
-            expected.add (path);
+        stop();
+        start();
 
-    EXPECT_EQ (app->getRecentFiles()->getAllFilenames().joinIntoString ("|"), expected.joinIntoString ("|"));
-    EXPECT_TRUE (questions.messages().isEmpty()) << questions.messages().joinIntoString ("\n");
+        juce::StringArray expected;
+        for (const auto& path : all)
+            if (! unstorable.contains (path))
+                expected.add (path);
+
+        EXPECT_EQ (app->getRecentFiles()->getAllFilenames().joinIntoString ("|"), expected.joinIntoString ("|"));
+        EXPECT_TRUE (questions.messages().isEmpty()) << questions.messages().joinIntoString ("\n");
+    }
 }
 
 TEST_F (PreferencesFile, APathThatCannotBeStoredNeverTakesAGoodRecentFilesPlace)
@@ -352,7 +377,9 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         auto* peer = window.getPeer();
         ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
         const auto framed = [&] { return getX11WindowArea (getX11TopLevelWindow (peer->getNativeHandle())); };
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return area.contains (framed()); }, 20000)) << state << " -> " << framed().toString();
+        // (The server says nothing of a window it does not find: an empty rectangle at 0, 0.)
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! framed().isEmpty() && area.contains (framed()); }, 20000))
+            << state << " -> " << framed().toString();
 
         int x = 0, y = 0, width = 0, height = 0;
         ASSERT_TRUE (getX11WindowPosition (peer->getNativeHandle(), x, y));
@@ -671,14 +698,19 @@ TEST_F (PreferencesFile, WhatIsNoRegularFileAtItsPlaceNeitherHangsStartUpNorIsRe
 
         EXPECT_EQ (codes(), engineDefaults) << c.what;
         // The file itself is what is not regular, not its copy.
-        EXPECT_EQ (questions.messages(), juce::StringArray ("Preferences: The preferences file cannot be read: "
-                                                            + preferencesFile().getFullPathName().quoted()
-                                                            + ".\nIt is not a regular file, so it is left in its place, "
-                                                              "and the settings of this run will not be saved."))
-            << c.what;
+        const juce::StringArray startUpBox ("Preferences: The preferences file cannot be read: "
+                                            + preferencesFile().getFullPathName().quoted()
+                                            + ".\nIt is not a regular file, so it is left in its place, "
+                                              "and the settings of this run will not be saved.");
+        EXPECT_EQ (questions.messages(), startUpBox) << c.what;
         EXPECT_FALSE (damagedFile().exists()) << c.what;
 
-        // Shutdown writes nothing in its place.
+        // A Quit writes nothing in its place, and says nothing more: start-up has said that
+        // this run's settings will not be saved.
+        ASSERT_TRUE (invoke (CApplication::quitCommand)) << c.what;
+        EXPECT_TRUE (app->quitRequested) << c.what;
+        EXPECT_EQ (questions.messages(), startUpBox) << c.what;
+        EXPECT_EQ (questions.kinds(), "message") << c.what;
         stop();
         struct stat info {};
         ASSERT_EQ (0, ::lstat (preferencesFile().getFullPathName().toRawUTF8(), &info)) << c.what;

@@ -358,7 +358,7 @@ TEST_F (ModalDialogTest, AStateWithoutItsFramePutsTheWholeDialogOnTheScreen)
                 return false;
 
             framed = getX11WindowArea (getX11TopLevelWindow (dialog.getWindow()->getPeer()->getNativeHandle()));
-            return area.contains (framed);
+            return ! framed.isEmpty() && area.contains (framed); // empty: not found
         },
                      [&] { dialog.endModal (1); });
         driver.start (20000);

@@ -83,6 +83,7 @@ protected:
     ~SafeFileWriter() override
     {
         CSafeFileWriter::setSyncFunction ({});
+        CSafeFileWriter::setAccessFunction ({});
         folder.deleteRecursively();
     }
 
@@ -389,12 +390,69 @@ TEST_F (SafeFileWriter, AWriteWhoseTemporaryFileIsTakenAwaySaysSo)
     ASSERT_TRUE (target.replaceWithText ("first"));
     SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
         if (! call.folder)
+        {
             ASSERT_TRUE (call.file.deleteFile());
+        }
     });
 
     EXPECT_EQ (write (target, "lost").getErrorMessage(), "its temporary file was removed while it was written");
     EXPECT_EQ (target.loadFileAsString(), "first");
     EXPECT_EQ (namesInFolder(), "doc.slw");
+}
+
+TEST_F (SafeFileWriter, AWriteWhoseTemporaryFileOrFolderIsMovedAwaySaysWhich)
+{
+    // Just before the temporary file is to take the file's place, something else gives it
+    // another name, in its folder or in another one, or moves the whole folder away: the
+    // file is still on the disk, so it was not removed, and its folder is said to be missing
+    // only where it is.
+    const auto sub = file ("sub"), elsewhere = file ("elsewhere");
+    const auto move = [] (const juce::File& from, const juce::File& to) {
+        ASSERT_EQ (0, ::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()));
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File& temporary)> moveAway;
+        const char* reason;
+        const char* leftInFolder;
+    } cases[] = {
+        { "renamed", [&] (const juce::File& t) { move (t, sub.getChildFile ("taken.temp")); },
+          "its temporary file was moved away while it was written", "doc.slw taken.temp" },
+        { "moved to another folder", [&] (const juce::File& t) { move (t, elsewhere.getChildFile ("taken.temp")); },
+          "its temporary file was moved away while it was written", "doc.slw" },
+        { "its folder moved", [&] (const juce::File&) { move (sub, elsewhere.getChildFile ("sub")); },
+          "its folder does not exist", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (sub.deleteRecursively() && elsewhere.deleteRecursively());
+        ASSERT_TRUE (sub.createDirectory() && elsewhere.createDirectory());
+        ASSERT_TRUE (sub.getChildFile ("doc.slw").replaceWithText ("first"));
+
+        // At the folder's sync before the rename: the content has reached the disk.
+        juce::File temporary;
+        SyncRecorder syncs ([&] (const SyncRecorder::Call& call) {
+            if (! call.folder)
+                temporary = call.file;
+            else if (temporary.exists())
+                c.moveAway (temporary);
+        });
+
+        EXPECT_EQ (write (sub.getChildFile ("doc.slw"), "lost").getErrorMessage(), juce::String (c.reason));
+
+        // The old file is as it was, wherever its folder now is.
+        EXPECT_EQ ((sub.exists() ? sub : elsewhere.getChildFile ("sub")).getChildFile ("doc.slw").loadFileAsString(), "first");
+
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (sub, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+        names.sort (false);
+        EXPECT_EQ (names.joinIntoString (" "), juce::String (c.leftInFolder));
+    }
 }
 
 TEST_F (SafeFileWriter, OnADiskMountedReadOnlyTheDiskIsTheReason)
@@ -453,6 +511,97 @@ TEST_F (SafeFileWriter, OnADiskMountedReadOnlyTheDiskIsTheReason)
 
     EXPECT_EQ (WEXITSTATUS (status), 0);
     EXPECT_EQ (text, "the disk is read-only / old\nthe disk is read-only / old\nthe disk is read-only / ");
+}
+
+TEST_F (SafeFileWriter, WhereTheSystemSaysTheDiskIsReadOnlyTheDiskIsTheReason)
+{
+    // As on a disk mounted read-only, where the system allows no mount of the test's own: the
+    // system's answer to whether the file may be written is what the write goes by.
+    const struct { int error; mode_t mode; const char* reason; } cases[] = {
+        { EROFS, 0644, "the disk is read-only" },
+        { EROFS, 0444, "the disk is read-only" }, // the disk, which no change of mode helps
+        { EACCES, 0644, "it is read-only" },      // e.g. another user's file
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        const auto target = file ("doc.slw");
+        ASSERT_TRUE (target.deleteFile() && target.replaceWithText ("old"));
+        ASSERT_EQ (0, ::chmod (target.getFullPathName().toRawUTF8(), c.mode));
+
+        juce::StringArray asked;
+        CSafeFileWriter::setAccessFunction ([&] (const char* path) {
+            asked.add (juce::String::fromUTF8 (path));
+            errno = c.error;
+            return -1;
+        });
+
+        EXPECT_EQ (write (target, "new").getErrorMessage(), juce::String (c.reason));
+        EXPECT_EQ (asked, juce::StringArray (target.getFullPathName()));
+        EXPECT_EQ (target.loadFileAsString(), "old");
+        EXPECT_EQ (namesInFolder(), "doc.slw");
+        CSafeFileWriter::setAccessFunction ({});
+    }
+}
+
+TEST_F (SafeFileWriter, AFileIsRenamedOnlyWhileItsNameLeadsToTheFileMeasured)
+{
+    // Between the look at a file and its rename, another file may take its place, or it may
+    // go: that one is not the file measured, and is left as it is, and so is the new name.
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> meanwhile;
+        bool renamed;
+    };
+
+    const Case cases[] = {
+        { "unchanged", [] (const juce::File&) {}, true },
+        { "replaced", [this] (const juce::File& f) {
+              ASSERT_TRUE (file ("other").replaceWithText ("other"));
+              ASSERT_EQ (0, ::rename (file ("other").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()));
+          }, false },
+        { "removed", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); }, false },
+        // A link is not followed, even to the very file measured.
+        { "a link in its place", [this] (const juce::File& f) {
+              ASSERT_EQ (0, ::rename (f.getFullPathName().toRawUTF8(), file ("moved").getFullPathName().toRawUTF8()));
+              link (f, "moved");
+          }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto measuredFile = file ("large.xml"), newName = file ("large.xml.bad");
+        ASSERT_TRUE (measuredFile.replaceWithText ("measured"));
+        ASSERT_TRUE (newName.replaceWithText ("older"));
+
+        struct stat measured {};
+        ASSERT_EQ (0, ::stat (measuredFile.getFullPathName().toRawUTF8(), &measured));
+        const auto namesBefore = [&] { c.meanwhile (measuredFile); return namesInFolder(); }();
+        const auto contentBefore = measuredFile.loadFileAsString();
+
+        const auto renamed = CSafeFileWriter::renameMeasured (measuredFile, measured, newName);
+
+        if (c.renamed)
+        {
+            EXPECT_TRUE (renamed.wasOk()) << renamed.getErrorMessage();
+            EXPECT_EQ (newName.loadFileAsString(), "measured");
+            EXPECT_FALSE (measuredFile.exists());
+        }
+        else
+        {
+            EXPECT_EQ (renamed.getErrorMessage(), "it was replaced or removed meanwhile");
+            EXPECT_EQ (newName.loadFileAsString(), "older");
+            EXPECT_EQ (namesInFolder(), namesBefore);
+            EXPECT_EQ (measuredFile.loadFileAsString(), contentBefore);
+            EXPECT_EQ (isLink (measuredFile), juce::String (c.what) == "a link in its place");
+        }
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            ASSERT_TRUE (entry.getFile().deleteFile());
+    }
 }
 
 TEST_F (SafeFileWriter, LeftoversOfWritesCutShortGoOnceOldAndHeldByNoWrite)

@@ -4,9 +4,7 @@
 #include "editor/SwEditor.h"
 #include "engine/SwPatch.h"
 #include "framework/CPrefsSnapshot.h"
-#include "framework/CUtf8Text.h"
 #include "framework/CWindowPlacement.h"
-#include "framework/CXmlReader.h"
 #include "prefs/SwPrefsDlg.h"
 
 // The preferences reader: the bytes of a preferences file, read at start-up into the snapshot
@@ -132,8 +130,7 @@ CPrefsSnapshot readFile (PreferencesEnvironment& prefs, const juce::MemoryBlock&
     damaged.deleteFile();
 
     const auto read = prefs.app->loadPreferencesFile (snapshot);
-    const auto root = CXmlReader::parse (CUtf8Text::decode (bytes.getData(), bytes.getSize()));
-    const bool parses = root != nullptr && root->getTagName().equalsIgnoreCase (CApplication::preferencesTag);
+    const bool parses = CApplication::parsePreferences (bytes) != nullptr;
     FUZZ_CHECK (snapshot.loaded == parses, snapshot.loaded ? "a file that does not parse was read" : "a file that parses was not read");
     FUZZ_CHECK (read.wasOk() == parses, "a damaged file not reported, or a good one reported", read.getErrorMessage());
 
