@@ -1,0 +1,5 @@
+#include "ui/SwButtonTextLayout.h"
+
+SwButtonTextLayout::SwButtonTextLayout() = default;
+
+SwButtonTextLayout::~SwButtonTextLayout() = default;
