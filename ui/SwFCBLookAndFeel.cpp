@@ -270,8 +270,12 @@ void SwFCBLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& text
     if (button == nullptr)
         return;
 
-    SwButtonTextLayout layout;
-    layOutButtonText (*button, layout);
+    auto& layout = button->textLayout;
+    if (! layout.isFor (*button, *this))
+    {
+        layOutButtonText (*button, layout);
+        layout.setLaidOutFor (*button, *this);
+    }
 
     const auto t = button->findColour (juce::TextButton::textColourOffId)
                        .withMultipliedAlpha (button->isEnabled() ? 1.0f : 0.5f);

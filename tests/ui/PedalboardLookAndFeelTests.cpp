@@ -7,6 +7,7 @@
 #include "framework/CLookAndFeel.h"
 #include "support/DrawnGlyphs.h"
 #include "support/EngineRig.h"
+#include "support/TextLayoutRecorder.h"
 #include "ui/JButtonsPanel.h"
 #include "ui/SwButton.h"
 #include "ui/SwResources.h"
@@ -300,6 +301,103 @@ TEST (PedalboardLookAndFeel, LabelsThatFitAreDrawnAsTheFittedDrawingDrawsThem)
 
         button.setLookAndFeel (nullptr);
     }
+}
+
+TEST (PedalboardLookAndFeel, AChangedTextSizeOrStateIsDrawnAsOnAFreshButtonNotInTheFontOfBefore)
+{
+    FcbLookAndFeelScope scope;
+    auto* lookAndFeel = SwFCBLookAndFeel::getInstance (true);
+
+    SwButton button ("10", {});
+    button.setLookAndFeel (lookAndFeel);
+
+    // Each step changes one thing the labels' fonts depend on, starting on a tall narrow
+    // button whose first label and number need a smaller font.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "tall, long labels",
+          [&]
+          {
+              button.setSize (59, 372);
+              button.setButtonText ("Crunch");
+              button.setShownFields (true, "on / off", "Delay on", 0xFF00FF00);
+          } },
+        { "a short first label", [&] { button.setButtonText ("Lead"); } },
+        { "a long first label again", [&] { button.setButtonText ("Overdriven"); } },
+        { "a longer second label", [&] { button.setShownFields (true, "stereo tape delay", "Delay on", 0xFF00FF00); } },
+        { "a longer state label", [&] { button.setShownFields (true, "stereo tape delay", "Delay is on", 0xFF00FF00); } },
+        { "no states", [&] { button.setShownFields (false, "stereo tape delay", {}, 0); } },
+        { "states set on the field", [&] { button.hasStates = true; } },
+        { "another number", [&] { button.setName ("9"); } },
+        { "shorter", [&] { button.setSize (59, 180); } },
+        { "narrower", [&] { button.setSize (30, 180); } },
+        { "wider", [&] { button.setSize (198, 439); } },
+    };
+
+    for (const auto& [what, step] : steps)
+    {
+        SCOPED_TRACE (what);
+        step();
+
+        DrawnGlyphs drawn (button.getWidth(), button.getHeight());
+        button.paintEntireComponent (drawn.graphics(), false);
+
+        SwButton fresh (button.getName(), {});
+        fresh.setLookAndFeel (lookAndFeel);
+        fresh.setSize (button.getWidth(), button.getHeight());
+        fresh.setButtonText (button.getButtonText());
+        fresh.setShownFields (button.hasStates, button.label2, button.stateLabel, button.stateColour);
+        DrawnGlyphs expected (fresh.getWidth(), fresh.getHeight());
+        fresh.paintEntireComponent (expected.graphics(), false);
+        fresh.setLookAndFeel (nullptr);
+
+        ASSERT_EQ (drawn.glyphs.size(), expected.glyphs.size());
+        for (size_t i = 0; i < drawn.glyphs.size(); ++i)
+        {
+            EXPECT_EQ (drawn.glyphs[i].character, expected.glyphs[i].character);
+            EXPECT_EQ (drawn.glyphs[i].anchor, expected.glyphs[i].anchor);
+            EXPECT_EQ (drawn.glyphs[i].font.getHeight(), expected.glyphs[i].font.getHeight());
+            EXPECT_EQ (drawn.glyphs[i].font.getHorizontalScale(), expected.glyphs[i].font.getHorizontalScale());
+        }
+    }
+
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (PedalboardLookAndFeel, AButtonLaysOutItsLabelsOnceNotAtEveryPaint)
+{
+    // The recorder first: the button's fonts must find their typefaces through it.
+    TextLayoutRecorder recorder;
+    FcbLookAndFeelScope scope;
+
+    SwButton button ("10", {});
+    button.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
+    button.setSize (59, 372);
+    button.setButtonText ("Crunch");
+    button.setShownFields (true, "stereo tape delay", "Delay on", 0xFF00FF00);
+
+    render (button);
+    EXPECT_GT (recorder.longest(), 0);
+
+    // Painted again as it is: nothing measured.
+    recorder.reset();
+    render (button);
+    EXPECT_EQ (recorder.longest(), 0);
+
+    // Laid out again once the size or the look changed (another default look-and-feel may
+    // bring other typefaces; JUCE tells the windows' components of it so).
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "size", [&] { button.setSize (59, 180); } },
+        { "look", [&] { button.sendLookAndFeelChange(); } },
+    };
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        recorder.reset();
+        render (button);
+        EXPECT_GT (recorder.longest(), 0) << what;
+    }
+
+    button.setLookAndFeel (nullptr);
 }
 
 TEST (PedalboardLookAndFeel, ThumbRadiusFollowsTheSliderUpToSixteen)
