@@ -26,6 +26,12 @@ void SwButton::mouseUp (const juce::MouseEvent& event)
     juce::TextButton::mouseUp (event);
 }
 
+void SwButton::lookAndFeelChanged()
+{
+    textLayout.clear();
+    juce::TextButton::lookAndFeelChanged();
+}
+
 void SwButton::setShownFields (bool shouldShowStates, const juce::String& newLabel2,
                                const juce::String& newStateLabel, juce::uint32 newStateColour)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SwButtonTextLayout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A footswitch button. Its name is the footswitch number, its text the control's first
@@ -14,6 +16,9 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
 
+    /** Another look-and-feel may draw the labels otherwise: they are laid out again. */
+    void lookAndFeelChanged() override;
+
     /** Sets what is drawn besides the text, repainting when anything changed. */
     void setShownFields (bool shouldShowStates, const juce::String& newLabel2,
                          const juce::String& newStateLabel, juce::uint32 newStateColour);
@@ -26,6 +31,9 @@ public:
     juce::String label2;
     juce::String stateLabel;
     juce::uint32 stateColour = 0xFFFFFFFF;
+
+    /** The labels' glyphs, kept by the look-and-feel that draws them. */
+    SwButtonTextLayout textLayout;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwButton)

@@ -1,6 +1,7 @@
 #include "ui/SwFCBLookAndFeel.h"
 
 #include "ui/SwButton.h"
+#include "ui/SwButtonTextLayout.h"
 
 #include <cmath>
 
@@ -14,7 +15,10 @@ const juce::Colour transparentWhite (0x00FFFFFFu);
 const juce::Colour faintWhite (0x20FFFFFFu);
 const juce::Colour halfBlack (0x80000000u);
 
-// How far the state label and the second label may be squeezed before their font gets smaller.
+// How far each label may be squeezed before its font gets smaller: the number not at all, the
+// first label's words to a tenth, as they always were, the state and second labels to 0.4.
+constexpr float numberMinimumHorizontalScale = 1.0f;
+constexpr float label1MinimumHorizontalScale = 0.1f;
 constexpr float labelMinimumHorizontalScale = 0.4f;
 
 /** The vertical colour ramp of one band: first colour at its top, second at its bottom. */
@@ -35,36 +39,104 @@ void fillDiagonalGradient (juce::Graphics& g, int x, int y, int w, int h, const 
     g.fillRect (x, y, w, h);
 }
 
-/** The width of the text on one line in the font, measured as the fitted drawing measures it. */
-float lineWidth (const juce::Font& font, const juce::String& text)
+/** Adds one line of text fitted into the area as drawFittedText fits it. */
+void addFittedLine (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& text,
+                    juce::Rectangle<float> area, float minimumHorizontalScale)
 {
-    juce::GlyphArrangement line;
-    line.addLineOfText (font, text, 0.0f, 0.0f);
-    const int n = line.getNumGlyphs();
-    return n > 0 ? line.getGlyph (n - 1).getRight() - line.getGlyph (0).getLeft() : 0.0f;
+    glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centred, 1, minimumHorizontalScale);
 }
 
-/** Draws one line of text fitted into the area, as drawFittedText does, but always whole: a
-    line too wide even at the minimum horizontal scale would lose its end to "...", so there
-    the font is made smaller until it fits at that scale. A line that fits keeps the font. */
-void drawWholeLine (juce::Graphics& g, juce::Font font, const juce::String& text, juce::Rectangle<int> area,
-                    float minimumHorizontalScale)
+/** True when the line, fitted into the area, shows every character of the text: a line too
+    wide even at the minimum horizontal scale loses its end to "..." (two dots in a large font). */
+bool fitsWhole (const juce::Font& font, const juce::String& text, juce::Rectangle<float> area,
+                float minimumHorizontalScale)
 {
-    const auto line = text.trim();
-    const float width = (float) area.getWidth();
-    float squeezed = lineWidth (font, line) * minimumHorizontalScale;
+    juce::GlyphArrangement fitted, whole;
+    addFittedLine (fitted, font, text, area, minimumHorizontalScale);
+    whole.addLineOfText (font, text.trim(), 0.0f, 0.0f);
 
-    // The fitted drawing keeps a squeezed line that overshoots by half a pixel.
-    if (squeezed - 0.5f > width && width > 0.0f)
+    if (fitted.getNumGlyphs() != whole.getNumGlyphs())
+        return false;
+
+    for (int i = 0; i < whole.getNumGlyphs(); ++i)
+        if (fitted.getGlyph (i).getCharacter() != whole.getGlyph (i).getCharacter())
+            return false;
+    return true;
+}
+
+/** The font in which the line, fitted into the area, shows whole: the font itself where it
+    does, so that a label that fits is drawn as it always was, else a smaller one. */
+juce::Font wholeLineFont (juce::Font font, const juce::String& text, juce::Rectangle<float> area,
+                          float minimumHorizontalScale)
+{
+    if (area.getWidth() <= 0.0f || fitsWhole (font, text, area, minimumHorizontalScale))
+        return font;
+
+    // Widths grow in proportion to the height, so the first guess is all but there; the small
+    // steps only absorb rounding.
+    juce::GlyphArrangement line;
+    line.addLineOfText (font, text.trim(), 0.0f, 0.0f);
+    const int n = line.getNumGlyphs();
+    const float width = n > 0 ? line.getGlyph (n - 1).getRight() - line.getGlyph (0).getLeft() : 0.0f;
+    if (width > 0.0f)
+        font.setHeight (juce::jmin (font.getHeight(), font.getHeight() * area.getWidth() / (width * minimumHorizontalScale)));
+
+    for (int step = 0; step < 20 && ! fitsWhole (font, text, area, minimumHorizontalScale); ++step)
+        font.setHeight (font.getHeight() * 0.99f);
+    return font;
+}
+
+/** One line of a label, always whole: in a smaller font where even the narrowest squeeze
+    would have cut it. */
+void layOutWholeLine (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& text,
+                      juce::Rectangle<int> area, float minimumHorizontalScale)
+{
+    glyphs.clear();
+    if (text.isEmpty() || area.isEmpty())
+        return;
+
+    const auto bounds = area.toFloat();
+    addFittedLine (glyphs, wholeLineFont (font, text, bounds, minimumHorizontalScale), text, bounds,
+                   minimumHorizontalScale);
+}
+
+/** The first label, one word per line, the block centred in its area; one font for every
+    word, smaller where a word would not show whole. */
+void layOutWords (juce::GlyphArrangement& block, const juce::StringArray& words, juce::Rectangle<int> area)
+{
+    block.clear();
+    if (words.isEmpty() || area.getHeight() <= 0)
+        return;
+
+    const float lineHeight = (float) area.getHeight() / (float) words.size();
+    const int lineBoxHeight = (int) lineHeight;
+    const juce::Rectangle<float> lineBox ((float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                                          (float) lineBoxHeight);
+
+    juce::Font font (0.7f * lineHeight, juce::Font::bold);
+    for (const auto& word : words)
+        font = wholeLineFont (font, word, lineBox, label1MinimumHorizontalScale);
+
+    float top = (float) area.getY();
+    for (const auto& word : words)
     {
-        // Widths grow with the height; the small steps only absorb rounding.
-        font.setHeight (font.getHeight() * width / squeezed);
-        for (int step = 0; step < 20 && (squeezed = lineWidth (font, line) * minimumHorizontalScale) >= width; ++step)
-            font.setHeight (font.getHeight() * 0.99f);
+        const int first = block.getNumGlyphs();
+        addFittedLine (block, font, word, lineBox.withY (top), label1MinimumHorizontalScale);
+
+        // An empty word has no glyphs to measure: its line keeps the height of one line.
+        if (block.getNumGlyphs() > first)
+            top += (float) (int) block.getBoundingBox (first, -1, true).getHeight();
+        else
+            top += (float) lineBoxHeight;
     }
 
-    g.setFont (font);
-    g.drawFittedText (text, area, juce::Justification::centred, 1, minimumHorizontalScale);
+    if (block.getNumGlyphs() > 0)
+    {
+        const auto bounds = block.getBoundingBox (0, -1, true);
+        const float centre = (float) (area.getY() + area.getHeight() / 2);
+        block.moveRangeOfGlyphs (0, -1, 0.0f, centre - bounds.getCentreY());
+    }
 }
 
 /** Brighter or darker by 0.1, whichever stands out from the colour: the hover look. */
@@ -198,63 +270,42 @@ void SwFCBLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& text
     if (button == nullptr)
         return;
 
+    auto& layout = button->textLayout;
+    if (! layout.isFor (*button, *this))
+    {
+        layOutButtonText (*button, layout);
+        layout.setLaidOutFor (*button, *this);
+    }
+
     const auto t = button->findColour (juce::TextButton::textColourOffId)
                        .withMultipliedAlpha (button->isEnabled() ? 1.0f : 0.5f);
 
+    g.setColour (t.darker (0.5f));
+    layout.number.draw (g);
+
+    g.setColour (t);
+    layout.label1.draw (g);
+
+    g.setColour (juce::Colour (button->stateColour));
+    layout.stateLabel.draw (g);
+
+    g.setColour (t.darker (0.5f));
+    layout.label2.draw (g);
+}
+
+void SwFCBLookAndFeel::layOutButtonText (const SwButton& button, SwButtonTextLayout& layout)
+{
     juce::Rectangle<int> numberArea, label1Area, stateArea, label2Area;
-    getButtonAreas (*button, numberArea, label1Area, stateArea, label2Area);
+    getButtonAreas (button, numberArea, label1Area, stateArea, label2Area);
 
-    // The number.
-    g.setFont (juce::Font ((float) numberArea.getHeight(), juce::Font::bold));
-    g.setColour (t.darker (0.5f));
-    g.drawFittedText (button->getName(), numberArea, juce::Justification::centred, 1, 1.0f);
-
-    // The first label, one word per line, the block centred in its area.
-    const auto words = splitLabelWords (button->getButtonText());
-    if (! words.isEmpty() && label1Area.getHeight() > 0)
-    {
-        const float lineHeight = (float) label1Area.getHeight() / (float) words.size();
-        const juce::Font font (0.7f * lineHeight, juce::Font::bold);
-        const int lineBoxHeight = (int) lineHeight;
-
-        juce::GlyphArrangement block;
-        float top = (float) label1Area.getY();
-
-        for (const auto& word : words)
-        {
-            const int first = block.getNumGlyphs();
-            block.addFittedText (font, word, (float) label1Area.getX(), top, (float) label1Area.getWidth(),
-                                 (float) lineBoxHeight, juce::Justification::centred, 1, 0.1f);
-
-            // An empty word has no glyphs to measure: its line keeps the height of one line.
-            if (block.getNumGlyphs() > first)
-                top += (float) (int) block.getBoundingBox (first, -1, true).getHeight();
-            else
-                top += (float) lineBoxHeight;
-        }
-
-        if (block.getNumGlyphs() > 0)
-        {
-            const auto bounds = block.getBoundingBox (0, -1, true);
-            const float centre = (float) (label1Area.getY() + label1Area.getHeight() / 2);
-            block.moveRangeOfGlyphs (0, -1, 0.0f, centre - bounds.getCentreY());
-
-            g.setColour (t);
-            block.draw (g);
-        }
-    }
-
-    // The state label and the second label are read from across a stage: always whole.
-    if (stateArea.getHeight() > 0)
-    {
-        g.setColour (juce::Colour (button->stateColour));
-        drawWholeLine (g, juce::Font ((float) stateArea.getHeight(), juce::Font::bold), button->stateLabel, stateArea,
-                       labelMinimumHorizontalScale);
-    }
-
-    g.setColour (t.darker (0.5f));
-    drawWholeLine (g, juce::Font ((float) label2Area.getHeight(), juce::Font::plain), button->label2, label2Area,
-                   labelMinimumHorizontalScale);
+    // Every label is read from across a stage: always whole.
+    layOutWholeLine (layout.number, juce::Font ((float) numberArea.getHeight(), juce::Font::bold), button.getName(),
+                     numberArea, numberMinimumHorizontalScale);
+    layOutWords (layout.label1, splitLabelWords (button.getButtonText()), label1Area);
+    layOutWholeLine (layout.stateLabel, juce::Font ((float) stateArea.getHeight(), juce::Font::bold), button.stateLabel,
+                     stateArea, labelMinimumHorizontalScale);
+    layOutWholeLine (layout.label2, juce::Font ((float) label2Area.getHeight(), juce::Font::plain), button.label2,
+                     label2Area, labelMinimumHorizontalScale);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SwButton;
+class SwButtonTextLayout;
 
 /** Draws what imitates the FCB1010: the footswitch buttons (black keys with a coloured
     outline and four lines of text), the pedal sliders (outline and thumb) and the pedalboard
@@ -55,6 +56,9 @@ public:
     static const char* const sliderTextBoxName; // "n"
 
 private:
+    /** Lays out the button's labels for its texts and size, each whole in its area. */
+    static void layOutButtonText (const SwButton& button, SwButtonTextLayout& layout);
+
     static SwFCBLookAndFeel* instance;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwFCBLookAndFeel)

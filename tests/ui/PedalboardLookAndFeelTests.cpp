@@ -1,8 +1,16 @@
 #include "app/WindowTestSupport.h"
 
+#include "app/JContentComponent.h"
+#include "engine/SwControlCfg.h"
+#include "engine/SwDocumentFile.h"
+#include "engine/SwPatch.h"
+#include "framework/CLookAndFeel.h"
 #include "support/DrawnGlyphs.h"
+#include "support/EngineRig.h"
+#include "support/TextLayoutRecorder.h"
 #include "ui/JButtonsPanel.h"
 #include "ui/SwButton.h"
+#include "ui/SwResources.h"
 #include "ui/SwSlider.h"
 
 // The pedalboard look-and-feel: the footswitch buttons' text areas and drawing, the pedal
@@ -18,6 +26,20 @@ struct AreasCase
     bool hasStates;
     juce::Rectangle<int> number, label1, state, label2;
 };
+
+/** The example document as the program holds it built in. */
+juce::MemoryBlock exampleDocument()
+{
+    const auto archive = SwResources::getExamplesArchive();
+    juce::MemoryInputStream stream (archive.data, archive.size, false);
+    juce::ZipFile zip (stream);
+
+    juce::MemoryBlock data;
+    if (auto* entry = zip.getEntry ("Solewise examples/example.slw"))
+        if (std::unique_ptr<juce::InputStream> in { zip.createStreamForEntry (*entry) })
+            in->readIntoMemoryBlock (data);
+    return data;
+}
 } // namespace
 
 TEST (PedalboardLookAndFeel, ButtonAreasFollowTheButtonsSize)
@@ -129,98 +151,250 @@ TEST (PedalboardLookAndFeel, ADisabledButtonShowsOnlyItsOutlineAndItsNumberAtHal
     button.setLookAndFeel (nullptr);
 }
 
-TEST (PedalboardLookAndFeel, StateAndSecondLabelsAreDrawnWholeOnButtonsOfEveryWindowSize)
+TEST (PedalboardLookAndFeel, EveryLabelIsDrawnWholeOnButtonsOfEveryWindowSize)
 {
     FcbLookAndFeelScope scope;
-    JButtonsPanel panel;
+    InstalledAppView appView;
+    EngineRig rig;
+    ASSERT_TRUE (SwDocumentFile::loadFromData (exampleDocument(), false).wasOk());
 
-    // Footswitch 4 of the example document, with a longer second label.
-    auto& button = *panel.getButton (4);
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (testColour));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (testColour));
-    button.setButtonText ("Delay");
-    button.setShownFields (true, "stereo tape delay", "Delay on", 0xFF00FF00);
+    JContentComponent content;
+    auto& panel = *content.getButtonsPanel();
 
-    // The buttons panel of a window content w x h is (w - 380) x h: the smallest window, a
-    // taller one and the window zoomed on a 1280 x 1024 screen, whose labels lost their end to
-    // "..." while their font was as high as their area.
-    const juce::Point<int> panelSizes[] = { { 450, 400 }, { 450, 600 }, { 900, 985 } };
+    // The example as it is, then with longer labels: a long second label, a quoted pair of
+    // words on one line and a long word.
+    const std::pair<const char*, std::function<void (SwPatch&)>> documents[] = {
+        { "example", [] (SwPatch&) {} },
+        { "longer labels",
+          [] (SwPatch& patch)
+          {
+              patch.getControl (4)->label2 = "stereo tape delay";
+              patch.getControl (1)->label1 = "Clean \"Twin Reverb\"";
+              patch.getControl (3)->label1 = "Overdriven Lead";
+          } },
+    };
 
-    for (auto size : panelSizes)
+    // Client areas of the main window, the menu bar at their top: the smallest (the size it
+    // opens at), taller ones up to a tall narrow one, the window zoomed on a 1280 x 1024
+    // screen, and wide ones. Zoomed, the state and second labels lost their end to "...";
+    // on the tall narrow window the first labels and the two-digit number did, even
+    // squeezed: "Crunch" was drawn as two large dots and footswitch 10's number as "...".
+    const juce::Point<int> windowSizes[] = { { 830, 280 },  { 830, 420 },  { 830, 620 },  { 830, 850 },
+                                             { 1280, 1005 }, { 1280, 1024 }, { 1900, 1000 }, { 1900, 280 } };
+    const int menuBarHeight = CLookAndFeel().getDefaultMenuBarHeight();
+
+    for (const auto& [name, change] : documents)
     {
-        panel.setSize (size.x, size.y);
-        SCOPED_TRACE (juce::String (button.getWidth()) + " x " + juce::String (button.getHeight()));
+        change (*rig.engine->getPatch (0));
+        panel.updateAllButtons();
+        ASSERT_EQ (panel.getButton (2)->getButtonText(), "Crunch");
+        ASSERT_EQ (panel.getButton (10)->getName(), "10");
 
-        juce::Rectangle<int> number, label1, state, label2;
-        SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
-
-        DrawnGlyphs drawn (button.getWidth(), button.getHeight());
-        button.paintEntireComponent (drawn.graphics(), false);
-
-        const std::pair<juce::Rectangle<int>, juce::String> labels[] = { { state, "Delayon" },
-                                                                          { label2, "stereotapedelay" } };
-        for (const auto& [area, text] : labels)
+        for (auto size : windowSizes)
         {
-            EXPECT_EQ (drawn.textIn (area), text);
-            const auto ink = drawn.inkIn (area);
-            EXPECT_GE (ink.getX(), (float) area.getX() - 1.0f) << text;
-            EXPECT_LE (ink.getRight(), (float) area.getRight() + 1.0f) << text;
+            content.setSize (size.x, size.y - menuBarHeight);
+
+            for (int id = 1; id <= JButtonsPanel::numFootswitches; ++id)
+            {
+                const auto& button = *panel.getButton (id);
+                SCOPED_TRACE (juce::String (name) + ", window " + juce::String (size.x) + " x " + juce::String (size.y)
+                              + ", footswitch " + juce::String (id));
+
+                juce::Rectangle<int> number, label1, state, label2;
+                SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
+
+                DrawnGlyphs drawn (button.getWidth(), button.getHeight());
+                panel.getButton (id)->paintEntireComponent (drawn.graphics(), false);
+
+                // Spaces are not drawn; nothing else may be missing, nor any "..." added. A
+                // line squeezed to the width starts on the area's left edge, or a hair before.
+                const std::pair<juce::Rectangle<int>, juce::String> labels[] = {
+                    { number, button.getName() },
+                    { label1, button.getButtonText() },
+                    { state, button.stateLabel },
+                    { label2, button.label2 },
+                };
+                for (const auto& [area, text] : labels)
+                {
+                    const auto whole = text.removeCharacters (" \t\r\n");
+                    EXPECT_EQ (drawn.textIn (area.expanded (1, 0)), whole);
+                    if (whole.isEmpty())
+                        continue;
+                    const auto ink = drawn.inkIn (area);
+                    EXPECT_GE (ink.getX(), (float) area.getX() - 1.0f) << text;
+                    EXPECT_LE (ink.getRight(), (float) area.getRight() + 1.0f) << text;
+                }
+            }
         }
     }
 }
 
-TEST (PedalboardLookAndFeel, StateAndSecondLabelsThatFitAreDrawnAsTheFittedDrawingDrawsThem)
+TEST (PedalboardLookAndFeel, LabelsThatFitAreDrawnAsTheFittedDrawingDrawsThem)
 {
     FcbLookAndFeelScope scope;
-    SwButton button ("4", {});
-    button.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
-    button.setSize (59, 180);
-
-    juce::Rectangle<int> number, label1, state, label2;
-    button.hasStates = true;
-    SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
 
     // Short enough as it is, and short enough once squeezed.
-    const std::pair<juce::String, bool> cases[] = { { "on", false }, { "Delay", true } };
-
-    for (const auto& [text, squeezed] : cases)
+    const struct
     {
-        SCOPED_TRACE (text);
-        button.setShownFields (true, text, text, 0xFF00FF00);
+        const char* number;
+        juce::String text;
+        bool squeezed;
+    } cases[] = { { "4", "on", false }, { "10", "Delay", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        SwButton button (c.number, {});
+        button.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
+        button.setSize (59, 180);
+        button.setButtonText (c.text);
+        button.setShownFields (true, c.text, c.text, 0xFF00FF00);
+
+        juce::Rectangle<int> number, label1, state, label2;
+        SwFCBLookAndFeel::getButtonAreas (button, number, label1, state, label2);
 
         DrawnGlyphs drawn (59, 180);
         button.paintEntireComponent (drawn.graphics(), false);
 
         auto* first = drawn.firstIn (state);
         ASSERT_NE (first, nullptr);
-        EXPECT_EQ (first->font.getHorizontalScale() < 1.0f, squeezed);
+        EXPECT_EQ (first->font.getHorizontalScale() < 1.0f, c.squeezed);
 
-        const std::pair<juce::Rectangle<int>, juce::Font> labels[] = {
-            { state, juce::Font ((float) state.getHeight(), juce::Font::bold) },
-            { label2, juce::Font ((float) label2.getHeight(), juce::Font::plain) },
+        // The first label's one word: in a font of 0.7 of its area's height, the line's box
+        // centred in the area (to the nearest pixel).
+        const struct
+        {
+            juce::Rectangle<int> area;
+            juce::String text;
+            juce::Font font;
+            float minimumHorizontalScale, verticalTolerance;
+        } labels[] = {
+            { number, c.number, juce::Font ((float) number.getHeight(), juce::Font::bold), 1.0f, 0.0f },
+            { label1, c.text, juce::Font (0.7f * (float) label1.getHeight(), juce::Font::bold), 0.1f, 0.5f },
+            { state, c.text, juce::Font ((float) state.getHeight(), juce::Font::bold), 0.4f, 0.0f },
+            { label2, c.text, juce::Font ((float) label2.getHeight(), juce::Font::plain), 0.4f, 0.0f },
         };
-        for (const auto& [area, font] : labels)
+        for (const auto& label : labels)
         {
             DrawnGlyphs fitted (59, 180);
-            fitted.graphics().setFont (font);
-            fitted.graphics().drawFittedText (text, area, juce::Justification::centred, 1, 0.4f);
+            fitted.graphics().setFont (label.font);
+            fitted.graphics().drawFittedText (label.text, label.area, juce::Justification::centred, 1,
+                                              label.minimumHorizontalScale);
 
             std::vector<const DrawnGlyphs::Glyph*> expected, actual;
             for (auto& glyph : fitted.glyphs)
                 expected.push_back (&glyph);
             for (auto& glyph : drawn.glyphs)
-                if (area.toFloat().contains (glyph.anchor))
+                if (label.area.toFloat().contains (glyph.anchor))
                     actual.push_back (&glyph);
 
-            ASSERT_EQ (actual.size(), expected.size());
+            ASSERT_EQ (actual.size(), expected.size()) << label.text;
             for (size_t i = 0; i < actual.size(); ++i)
             {
                 EXPECT_EQ (actual[i]->character, expected[i]->character);
-                EXPECT_EQ (actual[i]->anchor, expected[i]->anchor);
+                EXPECT_EQ (actual[i]->anchor.x, expected[i]->anchor.x);
+                EXPECT_NEAR (actual[i]->anchor.y, expected[i]->anchor.y, label.verticalTolerance);
                 EXPECT_EQ (actual[i]->font.getHeight(), expected[i]->font.getHeight());
                 EXPECT_EQ (actual[i]->font.getHorizontalScale(), expected[i]->font.getHorizontalScale());
             }
         }
+
+        button.setLookAndFeel (nullptr);
+    }
+}
+
+TEST (PedalboardLookAndFeel, AChangedTextSizeOrStateIsDrawnAsOnAFreshButtonNotInTheFontOfBefore)
+{
+    FcbLookAndFeelScope scope;
+    auto* lookAndFeel = SwFCBLookAndFeel::getInstance (true);
+
+    SwButton button ("10", {});
+    button.setLookAndFeel (lookAndFeel);
+
+    // Each step changes one thing the labels' fonts depend on, starting on a tall narrow
+    // button whose first label and number need a smaller font.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "tall, long labels",
+          [&]
+          {
+              button.setSize (59, 372);
+              button.setButtonText ("Crunch");
+              button.setShownFields (true, "on / off", "Delay on", 0xFF00FF00);
+          } },
+        { "a short first label", [&] { button.setButtonText ("Lead"); } },
+        { "a long first label again", [&] { button.setButtonText ("Overdriven"); } },
+        { "a longer second label", [&] { button.setShownFields (true, "stereo tape delay", "Delay on", 0xFF00FF00); } },
+        { "a longer state label", [&] { button.setShownFields (true, "stereo tape delay", "Delay is on", 0xFF00FF00); } },
+        { "no states", [&] { button.setShownFields (false, "stereo tape delay", {}, 0); } },
+        { "states set on the field", [&] { button.hasStates = true; } },
+        { "another number", [&] { button.setName ("9"); } },
+        { "shorter", [&] { button.setSize (59, 180); } },
+        { "narrower", [&] { button.setSize (30, 180); } },
+        { "wider", [&] { button.setSize (198, 439); } },
+    };
+
+    for (const auto& [what, step] : steps)
+    {
+        SCOPED_TRACE (what);
+        step();
+
+        DrawnGlyphs drawn (button.getWidth(), button.getHeight());
+        button.paintEntireComponent (drawn.graphics(), false);
+
+        SwButton fresh (button.getName(), {});
+        fresh.setLookAndFeel (lookAndFeel);
+        fresh.setSize (button.getWidth(), button.getHeight());
+        fresh.setButtonText (button.getButtonText());
+        fresh.setShownFields (button.hasStates, button.label2, button.stateLabel, button.stateColour);
+        DrawnGlyphs expected (fresh.getWidth(), fresh.getHeight());
+        fresh.paintEntireComponent (expected.graphics(), false);
+        fresh.setLookAndFeel (nullptr);
+
+        ASSERT_EQ (drawn.glyphs.size(), expected.glyphs.size());
+        for (size_t i = 0; i < drawn.glyphs.size(); ++i)
+        {
+            EXPECT_EQ (drawn.glyphs[i].character, expected.glyphs[i].character);
+            EXPECT_EQ (drawn.glyphs[i].anchor, expected.glyphs[i].anchor);
+            EXPECT_EQ (drawn.glyphs[i].font.getHeight(), expected.glyphs[i].font.getHeight());
+            EXPECT_EQ (drawn.glyphs[i].font.getHorizontalScale(), expected.glyphs[i].font.getHorizontalScale());
+        }
+    }
+
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (PedalboardLookAndFeel, AButtonLaysOutItsLabelsOnceNotAtEveryPaint)
+{
+    // The recorder first: the button's fonts must find their typefaces through it.
+    TextLayoutRecorder recorder;
+    FcbLookAndFeelScope scope;
+
+    SwButton button ("10", {});
+    button.setLookAndFeel (SwFCBLookAndFeel::getInstance (true));
+    button.setSize (59, 372);
+    button.setButtonText ("Crunch");
+    button.setShownFields (true, "stereo tape delay", "Delay on", 0xFF00FF00);
+
+    render (button);
+    EXPECT_GT (recorder.longest(), 0);
+
+    // Painted again as it is: nothing measured.
+    recorder.reset();
+    render (button);
+    EXPECT_EQ (recorder.longest(), 0);
+
+    // Laid out again once the size or the look changed (another default look-and-feel may
+    // bring other typefaces; JUCE tells the windows' components of it so).
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "size", [&] { button.setSize (59, 180); } },
+        { "look", [&] { button.sendLookAndFeelChange(); } },
+    };
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        recorder.reset();
+        render (button);
+        EXPECT_GT (recorder.longest(), 0) << what;
     }
 
     button.setLookAndFeel (nullptr);
