@@ -4,7 +4,7 @@
 # dialog tests, some of which check what a dialog hears when its window is the program's only
 # one: the windows of other tests make the X server send it events that would hide a fault.
 foreach(test IN LISTS solewise_tests_TESTS solewise_engine_tests_TESTS)
-    if(test MATCHES "^(WindowPicture|FileChooserTest|ModalDialogTest)\\.")
+    if(test MATCHES "^(WindowPicture|FileChooserTest|ModalDialogTest|RunningWindowInput)\\.")
         set_tests_properties("${test}" PROPERTIES RUN_SERIAL TRUE)
     endif()
 endforeach()

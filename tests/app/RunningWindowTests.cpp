@@ -6,16 +6,21 @@
 #include "editor/SwEditor.h"
 #include "editor/SwEditorList.h"
 #include "framework/CTempDialogWindow.h"
+#include "prefs/SwPrefsDlg.h"
 #include "support/MessageLoop.h"
 #include "support/ModalDriver.h"
+#include "support/X11TestSupport.h"
+#include "support/X11UserInput.h"
 #include "ui/JButtonsPanel.h"
 #include "ui/JSlidersPanel.h"
 #include "ui/SwButton.h"
 #include "ui/SwSlider.h"
 
+#include <unistd.h>
+
 // The running application's main window as the user meets it: presses and pedal moves from
 // the pedalboard on its buttons and sliders, patch changes on its labels, keys pressed in it
-// and its menu bar.
+// and its menu bar, and its menus under the user's own keyboard and mouse.
 
 using namespace apptest;
 
@@ -131,6 +136,68 @@ protected:
 };
 
 const auto ctrl = juce::ModifierKeys::commandModifier;
+
+/** The running window under the user's own keyboard and mouse: the X server makes the keys
+    and clicks and hands them to the window that has the keyboard focus or lies under the
+    pointer at that moment, as it does for a real keyboard and mouse. These tests need the
+    keyboard focus, so they have the display to themselves. */
+class RunningWindowInput : public RunningWindow
+{
+protected:
+    void SetUp() override
+    {
+        RunningWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+
+        ASSERT_TRUE (user.isAvailable()) << "the X server cannot make input";
+        ASSERT_TRUE (waitForX11WindowManager());
+
+        // The user works in the window: it has the keyboard focus, as after a click on it.
+        auto* peer = window().getPeer();
+        askX11WindowManagerToActivate (peer->getNativeHandle());
+        ASSERT_TRUE (testsupport::pumpUntil ([peer] { return peer->isFocused(); }, 20000));
+    }
+
+    ~RunningWindowInput() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::pumpUntil ([] { return ! isMenuShowing(); });
+        SwPrefsDlg::windowState = {};
+    }
+
+    /** Whether a popup menu of the program is on the screen, as the X server has it: JUCE
+        names the windows of its popup menus "menu". */
+    static bool isMenuShowing() { return isX11WindowShowing ((long) getpid(), "menu"); }
+
+    /** The middle of the menu bar's first title, "File", on the screen. */
+    juce::Point<int> fileTitle() const
+    {
+        auto* bar = dynamic_cast<juce::MenuBarComponent*> (window().getMenuBarComponent());
+        EXPECT_NE (bar, nullptr);
+        const auto width = bar->getLookAndFeel().getMenuBarItemWidth (*bar, 0, bar->getModel()->getMenuBarNames()[0]);
+        return bar->localPointToGlobal (juce::Point<int> (width / 2, bar->getHeight() / 2));
+    }
+
+    /** The dialog on top of the modal stack, once its window has the keyboard focus. */
+    static CTempDialogWindow* focusedDialog()
+    {
+        auto* dialog = dynamic_cast<CTempDialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        return dialog != nullptr && dialog->isShowing() && dialog->getPeer()->isFocused() ? dialog : nullptr;
+    }
+
+    /** A menu that a click opened stays open until the user closes it. Closed by the program
+        it goes within a few ticks of the menu's timers, closed by a key that is still held
+        down once the key repeats (after the X server's delay, 660 ms by default). */
+    static constexpr juce::uint32 menuStaysOpenMs = 1500;
+
+    // Keysyms (X11/keysymdef.h).
+    static constexpr unsigned long escapeKey = 0xff1b;
+    static constexpr unsigned long controlKey = 0xffe3;
+    static constexpr unsigned long wKey = 0x77;
+
+    X11UserInput user;
+};
 } // namespace
 
 TEST_F (RunningWindow, APressShowsOnItsButtonWhileTheFootswitchIsHeld)
@@ -254,5 +321,58 @@ TEST_F (RunningWindow, TheWindowShowsTheApplicationsMenuBarAboveThePedalboard)
         const auto menu = menus.getMenuForIndex (i, menus.getMenuBarNames()[i]);
         juce::PopupMenu::MenuItemIterator items (menu);
         EXPECT_TRUE (items.next()) << "the menu " << menus.getMenuBarNames()[i] << " is empty";
+    }
+}
+
+// The keys that close a dialog come up after its window has gone, as a user's do: the window
+// that has the keyboard focus by then hears them come up.
+TEST_F (RunningWindowInput, TheFirstClickOnAMenuTitleAfterADialogClosedByItsKeysOpensTheMenu)
+{
+    struct Case
+    {
+        const char* dialog;
+        juce::KeyPress opening;
+        std::vector<unsigned long> closingKeys; // pressed in order, let go in reverse order
+    };
+    const Case cases[] = {
+        { "the editor, Escape", juce::KeyPress ('k', ctrl, 0), { escapeKey } },
+        { "the preferences, Escape", juce::KeyPress (',', ctrl, 0), { escapeKey } },
+        { "the editor, Ctrl+W", juce::KeyPress ('k', ctrl, 0), { controlKey, wKey } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dialog);
+
+        // The dialog, once its window has the keyboard focus, is closed from the keyboard.
+        juce::String shownTitle;
+        ModalDriver driver;
+        driver.when ([] { return focusedDialog() != nullptr; }, [&] {
+            shownTitle = focusedDialog()->getName();
+            for (auto key : c.closingKeys)
+                user.pressKey (key);
+        });
+        driver.start (30000);
+        EXPECT_TRUE (pressKey (c.opening));
+        for (auto key = c.closingKeys.rbegin(); key != c.closingKeys.rend(); ++key)
+            user.releaseKey (*key);
+        ASSERT_FALSE (shownTitle.isEmpty()) << "the dialog did not show";
+        ASSERT_FALSE (driver.timedOut) << "the keys did not close " << shownTitle;
+        ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+        // One click on "File" opens its menu, which stays open.
+        ASSERT_FALSE (isMenuShowing());
+        user.moveMouseTo (fileTitle());
+        user.clickLeftButton();
+        ASSERT_TRUE (testsupport::pumpUntil (isMenuShowing, 10000)) << "the click opened no menu";
+
+        const auto shownAt = juce::Time::getMillisecondCounter();
+        testsupport::pumpUntil ([shownAt] { return juce::Time::getMillisecondCounter() - shownAt > menuStaysOpenMs; },
+                                (int) menuStaysOpenMs * 4);
+        EXPECT_TRUE (isMenuShowing()) << "the menu closed by itself";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (testsupport::pumpUntil ([] { return ! isMenuShowing(); }));
+        ASSERT_TRUE (testsupport::flushMessages());
     }
 }
