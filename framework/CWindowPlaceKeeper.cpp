@@ -2,6 +2,8 @@
 
 #include "framework/CX11Bridge.h"
 
+int CWindowPlaceKeeper::movingOnPurpose = 0;
+
 CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w, bool refitsOnVBlank)
     : window (w),
       refitOnVBlank (refitsOnVBlank),
@@ -34,7 +36,7 @@ bool CWindowPlaceKeeper::mayMove()
 {
     auto* peer = window.getPeer();
 
-    if (peer == nullptr || peer->getNativeHandle() != filteredWindow)
+    if (movingOnPurpose > 0 || peer == nullptr || peer->getNativeHandle() != filteredWindow)
         return true;
 
     bool heldByFrame = true;
@@ -109,7 +111,13 @@ juce::String CWindowPlaceKeeper::getState()
         return window.getWindowStateAsString();
 
     auto state = *place;
-    state.fullScreen = zoomWhenSettled || isZoomed();
+    state.fullScreen = isZoomed();
+
+    // A zoom asked for and not done yet (the window not shown yet, or the window manager not
+    // come to it) is the one the window is to have.
+    if (zoomAsked)
+        state.fullScreen = *zoomAsked;
+
     return CWindowPlacement::write (state);
 }
 
@@ -128,6 +136,7 @@ void CWindowPlaceKeeper::setZoomed (bool zoomed)
 
     // The place the zoom is to come back to, as it is now.
     followPending = ! followPlace();
+    zoomAsked = zoomed;
 
     // A window not shown yet is zoomed once it has settled: the window manager zooms only
     // windows it has mapped.
@@ -144,6 +153,16 @@ void CWindowPlaceKeeper::componentMovedOrResized (juce::Component&, bool, bool)
 
     if (peer == nullptr)
         return;
+
+    // A zoom asked for is done once the window manager has moved the window for it.
+    if (zoomAsked && CX11Bridge::isMaximised (*peer) == *zoomAsked)
+        zoomAsked.reset();
+
+    if (movingOnPurpose > 0)
+    {
+        settled = window.getBounds();
+        return;
+    }
 
     bool heldByFrame = true;
     CX11Bridge::readClientArea (*peer, heldByFrame);
@@ -221,7 +240,9 @@ void CWindowPlaceKeeper::moveWindow (juce::ResizableWindow& window, juce::Rectan
                                     : bounds.getPosition();
     const bool askedWhereTheClientIs = frame && bounds != window.getBounds() && frameTopLeft == window.getPosition();
 
+    ++movingOnPurpose;
     window.setBounds (bounds);
+    --movingOnPurpose;
 
     // That request is left alone: the window manager's own message says the same so that it
     // counts. (A second request of JUCE's, a pixel aside first, would not do: openbox folds

@@ -113,8 +113,15 @@ private:
     /** Restored zoomed: zoomed once shown and settled. */
     bool zoomWhenSettled = false;
 
+    /** The zoom last asked for, until the window manager has done it. */
+    std::optional<bool> zoomAsked;
+
     /** The native window whose moves are filtered. */
     void* filteredWindow = nullptr;
+
+    /** Set while moveWindow puts a window where the program wants it: such a move is not the
+        re-sent idea the filter stops, even while the window manager is still framing it. */
+    static int movingOnPurpose;
 
     juce::VBlankAttachment vBlank;
 

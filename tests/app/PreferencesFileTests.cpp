@@ -411,10 +411,12 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
         onServer = getX11ClientArea (handleOf(), held);
         return held && ! isX11WindowMaximised (handleOf()) && app->getMainWindow()->getScreenBounds() == onServer;
     };
+    // Zoomed, and the program has heard of it.
     const auto zoomed = [&] {
         bool held = false;
         onServer = getX11ClientArea (handleOf(), held);
-        return held && isX11WindowMaximised (handleOf()) && onServer.getWidth() > SwWindow::minimumWidth;
+        return held && isX11WindowMaximised (handleOf()) && onServer.getWidth() > SwWindow::minimumWidth
+            && app->getMainWindow()->getScreenBounds() == onServer;
     };
 
     // The place, with the frame this window manager gives, as the program keeps it.
@@ -479,13 +481,17 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
 TEST_F (PreferencesFile, AQuitAsSoonAsTheWindowIsUpKeepsItsPlace)
 {
     // Before the window manager has placed the window, its bounds are the request made for
-    // the frame of the place: the place kept is the one it was restored to.
+    // the frame of the place, and a zoom is not done yet: the place kept is the one it was
+    // restored to (with the frame it has when it has one already), zoomed or not.
     ignoreX11Errors();
-    for (auto* place : { "226 392 830 280 frame 20 1 5 1", "fs 226 392 830 280 frame 20 1 5 1", "226 392 830 280" })
+    for (auto* state : { "226 392 830 280 frame 20 1 5 1", "fs 226 392 830 280 frame 20 1 5 1", "226 392 830 280" })
     {
-        startWith (juce::String ("<preferences><main_window state=\"") + place + "\"/></preferences>");
+        startWith (juce::String ("<preferences><main_window state=\"") + state + "\"/></preferences>");
         stop();
-        EXPECT_EQ (mainWindowStateInFile(), place);
+        const auto kept = CWindowPlacement::read (mainWindowStateInFile());
+        ASSERT_TRUE (kept.has_value()) << mainWindowStateInFile();
+        EXPECT_EQ (kept->bounds, CWindowPlacement::read (state)->bounds) << state << " -> " << mainWindowStateInFile();
+        EXPECT_EQ (kept->fullScreen, CWindowPlacement::read (state)->fullScreen) << state << " -> " << mainWindowStateInFile();
     }
 }
 

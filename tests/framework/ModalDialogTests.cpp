@@ -453,7 +453,7 @@ TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereIt
         .when ([&] { return settled() && ! dialog.getWindow()->isActiveWindow(); },
                [&] {
                    before = onServer;
-                   frame = dialog.getWindow()->getPeer()->getFrameSize();
+                   frame = *dialog.getWindow()->getPeer()->getFrameSizeIfPresent();
                    askX11WindowManagerToIconify (handle);
                })
         .when ([&] { return isX11WindowIconic (handle); }, [&] { iconifiedAt = juce::Time::getMillisecondCounter(); })
