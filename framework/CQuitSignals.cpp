@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <pthread.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -59,6 +62,19 @@ void unblockInChild()
 
     ::_exit (128 + signal); // not reached: the default action of every watched signal ends the process
 }
+
+/** When the signals cannot be taken: says so, then lets them through in the calling thread,
+    which must live on, so that they act as in a program without this object. Said first, as a
+    signal waiting already ends the program the moment it is let through. */
+void letThroughInThisThread (const char* failed, int error)
+{
+    const auto line = std::string ("Quit signals are not watched (") + failed + ": " + std::strerror (error)
+                      + "): SIGTERM, SIGINT and SIGHUP will end the program at once.\n";
+    std::fputs (line.c_str(), stderr);
+
+    const auto set = watchedSet();
+    ::pthread_sigmask (SIG_UNBLOCK, &set, nullptr);
+}
 } // namespace
 
 void CQuitSignals::blockBeforeAnyThreadStarts()
@@ -96,22 +112,43 @@ CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
     const auto set = watchedSet();
 
     signalFd = ::signalfd (-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    const int signalFdError = errno;
     stopFd = ::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int stopFdError = errno;
 
     if (signalFd >= 0 && stopFd >= 0)
+    {
         taker = std::thread ([this] { takeSignals(); });
+        return;
+    }
+
+    // The message thread lives as long as the program: a signal sent to the process goes to
+    // it, the one thread that lets them through.
+    letThroughInThisThread (signalFd < 0 ? "signalfd" : "eventfd", signalFd < 0 ? signalFdError : stopFdError);
+    letThrough = true;
 }
 
 CQuitSignals::~CQuitSignals()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    // The signals stay blocked: a SIGHUP or a SIGTERM during the program's last moments
-    // waits, and goes with the process.
+    // The signals stay blocked, or are blocked again where they were let through: a SIGHUP or
+    // a SIGTERM during the program's last moments waits, and goes with the process.
     if (taker.joinable())
     {
+        {
+            const std::lock_guard<std::mutex> lock (stopping);
+            stopAsked = true;
+        }
+        stopped.notify_one();
         (void) ::eventfd_write (stopFd, 1);
         taker.join();
+    }
+
+    if (letThrough)
+    {
+        const auto set = watchedSet();
+        ::pthread_sigmask (SIG_BLOCK, &set, nullptr);
     }
 
     receiver->callback = nullptr;
@@ -139,6 +176,12 @@ void CQuitSignals::takeSignals()
         {
             if (errno == EINTR)
                 continue;
+
+            // Every other thread blocks them, so this one stays until the object goes: while
+            // it lives, a signal sent to the process has a thread that takes its action.
+            letThroughInThisThread ("poll", errno);
+            std::unique_lock<std::mutex> lock (stopping);
+            stopped.wait (lock, [this] { return stopAsked; });
             return;
         }
 

@@ -2,8 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 /** Turns the signals that end a program from outside (SIGTERM at logout or shutdown, SIGINT
@@ -19,6 +21,11 @@
     when the message loop does. Signals taken together (waiting already when this object
     takes the first of them) count as one.
 
+    When they cannot be taken (no file descriptor left, or the wait for them fails), the
+    object says so once on stderr and, for as long as it lives, lets them through in a thread
+    that lives as long: they act then as in a program without it, and end it at once. A
+    program that ignored Ctrl+C and a logout for good would be worse.
+
     Once the object has gone, the signals stay blocked: one that comes while the program ends
     changes nothing. One object at a time, made and destroyed on the message thread. */
 class CQuitSignals
@@ -29,7 +36,12 @@ public:
         before the program or a library can start one, and an object may only be made after
         it. Signals that come before an object watches them wait for it. A child process
         (started with fork, as JUCE does) gets them back as the program found them: nothing
-        of this object runs there. */
+        of this object runs there.
+
+        A child started without fork's handlers (posix_spawn, popen, vfork: pthread_atfork
+        runs nothing there) inherits the blocked mask, across exec too, and would outlive a
+        logout: whoever starts one must give it a mask without them (for posix_spawn,
+        posix_spawnattr_setsigmask). */
     static void blockBeforeAnyThreadStarts();
 
     /** Watches the signals from now on; the function runs on the message thread. */
@@ -48,6 +60,13 @@ private:
     int signalFd = -1;
     int stopFd = -1;
     std::thread taker;
+
+    // Where the taking thread waits for the end once it could not wait for the signals.
+    std::mutex stopping;
+    std::condition_variable stopped;
+    bool stopAsked = false;
+
+    bool letThrough = false; // by the message thread, since they could not be taken at all
 
     JUCE_DECLARE_NON_COPYABLE (CQuitSignals)
 };

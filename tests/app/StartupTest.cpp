@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "engine/SwEngineView.h"
 #include "support/ProcessSignals.h"
 #include "support/TempFolder.h"
 #include "support/X11TestSupport.h"
@@ -266,4 +267,52 @@ TEST (Startup, TheSignalsOfALogoutInEitherOrderAreOneQuitWhicheverThreadTheyReac
         sendFromAnotherProcess ((pid_t) program.getId(), SIGHUP);
         sendFromAnotherProcess ((pid_t) program.getId(), SIGTERM);
     });
+}
+
+TEST (Startup, EveryThreadOfTheRunningProgramBlocksTheSignalsThatEndIt)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    // Its main blocks them before JUCE or a library starts a thread. A thread that let them
+    // through would meet a logout's SIGTERM with the default action, and the program would
+    // end at once, its preferences unwritten. Checked with the main window up and the
+    // pedalboard's input open, whose thread reads the device.
+    const auto root = testsupport::freshTempFolder ("solewise-mask-test");
+    struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { root };
+
+    const auto home = root.getChildFile ("home");
+    const auto preferences = home.getChildFile (".config/Solewise/preferences.xml");
+    ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preferences.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<preferences version=\"2.0.1\">"
+                                              "<midi_in device=\"FCB1010\" channel=\"3\"/></preferences>"));
+
+    const auto midi = root.getChildFile ("midi");
+    ASSERT_TRUE (midi.getChildFile ("in/FCB1010").create().wasOk());
+    ASSERT_TRUE (midi.getChildFile ("out").createDirectory());
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.getFullPathName());
+    environment.set (CMidiPorts::directoryVariable, midi.getFullPathName());
+
+    const auto log = root.getChildFile ("program.log");
+    ChildProgram program ({ SOLEWISE_PROGRAM_PATH }, environment, log);
+    ASSERT_TRUE (program.started());
+
+    const auto pid = (pid_t) program.getId();
+    const auto title = juce::String (SwEngineView::defaultApplicationName) + SwWindow::titleSeparator + SwDocument::untitledTitle;
+    const auto running = [&] {
+        return isX11WindowShowing (pid, title.toRawUTF8()) && testsupport::threadNamed (pid, "MIDI in FCB1010") != 0;
+    };
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 90000;
+    while (! running() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        ASSERT_TRUE (program.isRunning()) << "the program ended with status " << program.getStatus() << ":\n"
+                                          << log.loadFileAsString();
+        juce::Thread::sleep (50);
+    }
+    ASSERT_TRUE (running()) << "the window or the input never came:\n" << log.loadFileAsString();
+
+    EXPECT_EQ (testsupport::threadsNotBlocking (pid, { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), "");
 }

@@ -20,6 +20,7 @@ extern char** environ;
 using testsupport::allWaitingIn;
 using testsupport::noneWaitingIn;
 using testsupport::sendFromAnotherProcess;
+using testsupport::threadNamed;
 using testsupport::threadsNotBlocking;
 
 namespace
@@ -54,11 +55,12 @@ std::string endOf (int status)
 /** The program of tests/programs/QuitSignalsSubject.cpp, which takes the signals as the
     application does, in a process of its own with threads running; spoken to through its
     standard input and output, and killed at the end whatever happens. It starts as from a
-    shell: nothing blocked, nothing ignored. */
+    shell: nothing blocked, nothing ignored. Started with an option, its standard error is kept
+    for errors(). */
 class Subject
 {
 public:
-    Subject()
+    explicit Subject (const char* option = nullptr)
     {
         int input[2], output[2];
         // Its input is a socket, so that a line said to a subject that has died fails instead
@@ -66,16 +68,22 @@ public:
         if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || ::pipe2 (output, O_CLOEXEC) != 0)
             return;
 
+        int errorOutput[2] = { -1, -1 };
+        if (option != nullptr && ::pipe2 (errorOutput, O_CLOEXEC) != 0)
+            return;
+
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_adddup2 (&actions, input[0], 0);
         posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
+        if (option != nullptr)
+            posix_spawn_file_actions_adddup2 (&actions, errorOutput[1], 2);
 
         posix_spawnattr_t attributes;
         posix_spawnattr_init (&attributes);
         testsupport::startAsFromAShell (attributes);
 
-        char* argv[] = { const_cast<char*> (SOLEWISE_QUIT_SIGNALS_SUBJECT), nullptr };
+        char* argv[] = { const_cast<char*> (SOLEWISE_QUIT_SIGNALS_SUBJECT), const_cast<char*> (option), nullptr };
         if (::posix_spawn (&pid, argv[0], &actions, &attributes, argv, environ) != 0)
             pid = -1;
 
@@ -85,6 +93,12 @@ public:
         ::close (output[1]);
         toSubject = input[1];
         fromSubject = output[0];
+
+        if (option != nullptr)
+        {
+            ::close (errorOutput[1]);
+            errorsFromSubject = errorOutput[0];
+        }
     }
 
     ~Subject()
@@ -96,6 +110,8 @@ public:
         }
         ::close (toSubject);
         ::close (fromSubject);
+        if (errorsFromSubject >= 0)
+            ::close (errorsFromSubject);
     }
 
     pid_t getId() const { return pid; }
@@ -151,9 +167,30 @@ public:
         return ended ? endOf (status) : std::string();
     }
 
+    /** All it wrote on its standard error, once it has ended (at most ten seconds' worth). */
+    std::string errors()
+    {
+        std::string text;
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        for (;;)
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            pollfd readable { errorsFromSubject, POLLIN, 0 };
+            if (now >= deadline || ::poll (&readable, 1, (int) (deadline - now)) <= 0)
+                return text;
+
+            char bytes[256];
+            const auto got = ::read (errorsFromSubject, bytes, sizeof (bytes));
+            if (got <= 0)
+                return text;
+            text.append (bytes, (size_t) got);
+        }
+    }
+
 private:
     pid_t pid = -1;
-    int toSubject = -1, fromSubject = -1;
+    int toSubject = -1, fromSubject = -1, errorsFromSubject = -1;
     std::string received;
     bool ended = false;
     int status = 0;
@@ -359,5 +396,81 @@ TEST (QuitSignals, AProgramStartedFromHereGetsTheSignalsAsTheProgramFoundThem)
     for (int signal : CQuitSignals::watchedSignals)
     {
         EXPECT_EQ (blocked & testsupport::signalBits ({ signal }), 0u) << "signal " << signal << " blocked in the child";
+    }
+}
+
+namespace
+{
+size_t occurrences (const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (auto at = text.find (piece); at != std::string::npos; at = text.find (piece, at + piece.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST (QuitSignals, WhenTheSignalsCannotBeTakenTheyEndTheProgramAtOnceWhileTheObjectLivesAndItSaysSo)
+{
+    // The system lets the object open no descriptor, or wait on none, for real. Ctrl+C and a
+    // logout must still end the program, and the user learns why it ended without an orderly
+    // quit. SIGINT is left out: the subject, as JUCE does in an application, has a handler for
+    // it, which runs then as it would without the object.
+    const struct
+    {
+        const char* option;
+        const char* failed; // as said on the standard error, with errno's text
+        int signal;
+        bool objectGoneFirst; // sent once the object has gone: it waits, as it always does then
+    } cases[] = {
+        { "no descriptor left", "(signalfd: Too many open files)", SIGTERM, false },
+        { "no descriptor left", "(signalfd: Too many open files)", SIGHUP, false },
+        { "no descriptor left", "(signalfd: Too many open files)", SIGTERM, true },
+        { "one descriptor left", "(eventfd: Too many open files)", SIGTERM, false },
+        { "wait fails", "(poll: Invalid argument)", SIGTERM, false },
+        { "wait fails", "(poll: Invalid argument)", SIGHUP, false },
+        { "wait fails", "(poll: Invalid argument)", SIGTERM, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.option) + ", signal " + std::to_string (c.signal) + (c.objectGoneFirst ? ", the object gone" : ""));
+
+        Subject subject (c.option);
+        const auto pid = subject.getId();
+        ASSERT_GT (pid, 0);
+        ASSERT_EQ (subject.nextLine(), "ready");
+        subject.say ("watch");
+        ASSERT_EQ (subject.nextLine(), "watching");
+
+        if (std::string (c.option) == "wait fails")
+        {
+            // The taking thread, waiting already or about to: woken, its next wait fails.
+            pid_t taker = 0;
+            ASSERT_TRUE (waitUntil ([&] { return (taker = threadNamed (pid, "Quit signals")) != 0; }));
+            ASSERT_EQ (0, ::tgkill (pid, taker, SIGUSR1));
+        }
+
+        // As the system sees it: a thread lets them through now.
+        ASSERT_TRUE (waitUntil ([&] { return ! threadsNotBlocking (pid, { SIGTERM, SIGINT, SIGHUP }).isEmpty(); }))
+            << "the signals stay blocked everywhere";
+
+        if (c.objectGoneFirst)
+        {
+            subject.say ("stop");
+            ASSERT_EQ (subject.nextLine(), "ended") << "the object never went";
+            EXPECT_EQ (threadsNotBlocking (pid, { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), nothingLetThrough);
+            sendFromAnotherProcess (pid, c.signal);
+            subject.say (std::to_string (c.signal));
+            EXPECT_EQ (subject.end(), "exit 0");
+        }
+        else
+        {
+            sendFromAnotherProcess (pid, c.signal);
+            EXPECT_EQ (subject.end(), "killed by " + std::to_string (c.signal));
+        }
+
+        const auto errors = subject.errors();
+        EXPECT_EQ (occurrences (errors, c.failed), 1u) << errors;
     }
 }

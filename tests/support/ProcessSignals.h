@@ -88,6 +88,18 @@ inline juce::StringArray threadsNotBlocking (pid_t pid, std::initializer_list<in
     return threads;
 }
 
+/** The thread of a process that bears the name (as the system shows it, at most 15
+    characters), by number; 0 when there is none. */
+inline pid_t threadNamed (pid_t pid, const juce::String& name)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/" + juce::String (pid) + "/task"), false, "*",
+                                                            juce::File::findDirectories))
+        if (entry.getFile().getChildFile ("comm").loadFileAsString().trimEnd() == name)
+            return (pid_t) entry.getFile().getFileName().getIntValue();
+
+    return 0;
+}
+
 /** Whether every one of the signals sent to the process waits there, not taken yet. */
 inline bool allWaitingIn (pid_t pid, std::initializer_list<int> signals)
 {
