@@ -32,6 +32,9 @@ X11UserInput::~X11UserInput()
     if (display == nullptr)
         return;
 
+    for (const auto keysym : std::set<unsigned long> (heldKeys))
+        releaseKey (keysym);
+
     moveMouseTo (pointerAtStart);
     XCloseDisplay (display);
 }
@@ -48,6 +51,11 @@ void X11UserInput::sendKey (unsigned long keysym, bool press)
 
     XTestFakeKeyEvent (display, keycode, press ? True : False, CurrentTime);
     XSync (display, False);
+
+    if (press)
+        heldKeys.insert (keysym);
+    else
+        heldKeys.erase (keysym);
 }
 
 void X11UserInput::pressKey (unsigned long keysym)

@@ -2,14 +2,17 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <set>
+
 struct _XDisplay;
 
 /** The user at the keyboard and the mouse: input made by the X server itself (the XTest
     extension), as a real keyboard and mouse make it. A key goes to the window that has the
     keyboard focus at the moment the server handles it, a click to the window under the
     pointer, and the window manager sees both first. Each call returns once the server has
-    handled the input. The pointer goes back where it was when the input goes, so that the
-    tests after it meet the screen as before. */
+    handled the input. When the input goes, every key it still holds is released and the
+    pointer goes back where it was, so that the tests after it (a failed one too) meet the
+    display as before: a key left down would repeat into their windows. */
 class X11UserInput
 {
 public:
@@ -34,6 +37,7 @@ private:
 
     _XDisplay* display = nullptr;
     juce::Point<int> pointerAtStart;
+    std::set<unsigned long> heldKeys;
 
     JUCE_DECLARE_NON_COPYABLE (X11UserInput)
 };
