@@ -11,13 +11,21 @@
 const char* const SwWindow::titleSeparator = " - ";
 
 SwWindow::SwWindow()
-    : juce::DocumentWindow (getApplicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (getApplicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
 {
     setContentOwned (new JContentComponent(), false);
     setDropShadowEnabled (false);
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     centreWithSize (minimumWidth, minimumHeight);
+
+    // On the desktop only now that it is set up: JUCE shows a window on the desktop each
+    // time its title bar or its resizing changes, and a window shown before it is placed
+    // comes up elsewhere first. A new peer starts without the window's constrainer.
+    addToDesktop();
+
+    if (auto* peer = getPeer())
+        peer->setConstrainer (getConstrainer());
 }
 
 SwWindow::~SwWindow() = default;

@@ -37,13 +37,16 @@ public:
     /** The client area's bounds at the size the window lets it have. */
     juce::Rectangle<int> limitClient (juce::Rectangle<int> bounds) const { return sizeLimits.limitClient (bounds); }
 
-    /** Restores a place from the preferences (a window state): the window comes up wholly on a
-        display at the size it really has, frame included, also when the state does not give
-        the frame. False when the text is no window state. */
+    /** Restores a place from the preferences (a window state), before the window is shown:
+        the window comes up wholly on a display at the size it really has, frame included,
+        also when the state does not give the frame. False when the text is no window state. */
     bool restorePlace (const juce::String& state);
 
     /** Where the window is, for the preferences: zoomed or not, the place to restore. */
-    juce::String getPlaceState() { return placeKeeper.getState(); }
+    juce::String getPlaceState() const { return placeKeeper.getState(); }
+
+    /** What keeps the window's place, and what the window manager says of the window. */
+    const CWindowPlaceKeeper& getPlaceKeeper() const noexcept { return placeKeeper; }
 
     /** The zoom: the window manager's maximised state, however it was asked for. */
     bool isZoomed() const { return placeKeeper.isZoomed(); }

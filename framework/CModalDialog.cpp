@@ -73,14 +73,15 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
         result = window->runModalLoop();
 
         // Iconified by the window manager (openbox offers every window its minimise button,
-        // whatever the window asks for), the window stops showing and JUCE ends its modal
-        // loop as if it had been closed. Nothing asked for that: the dialog comes back and
-        // goes on.
+        // whatever the window asks for), or left on another desktop, the window stops showing
+        // and JUCE ends its modal loop as if it had been closed. Nothing asked for that: the
+        // dialog goes on, and comes back when the user minimised it.
         if (! window->takeIconified() || endAsked || ! window->isVisible()
             || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
             break;
 
-        window->comeBack();
+        if (window->isMinimisedByWindowManager())
+            window->comeBack();
     }
 
     saveWindowState (window->getPlaceState());

@@ -2,6 +2,7 @@
 
 #include "framework/CDialogLookAndFeel.h"
 #include "framework/CWindowPlacement.h"
+#include "framework/CX11Bridge.h"
 
 /** Keeps the client area at the content's fixed size. JUCE hands the constrainer bounds that
     include the native frame as far as the peer knows it; on X11 that frame lies outside the
@@ -84,7 +85,7 @@ CTempDialogWindow::CTempDialogWindow (const juce::String& title, juce::Component
                                       bool resizable, bool useBottomRightCornerResizer, int contentWidth,
                                       int contentHeight, const juce::String& windowState,
                                       juce::LookAndFeel* windowLookAndFeel)
-    : juce::DialogWindow (title, juce::Colours::black, escapeCloses, true),
+    : juce::DialogWindow (title, juce::Colours::black, escapeCloses, false),
       fixedWidth (contentWidth > 0 && contentHeight > 0 ? contentWidth : 0),
       fixedHeight (contentWidth > 0 && contentHeight > 0 ? contentHeight : 0),
       shownContent (content)
@@ -123,13 +124,20 @@ CTempDialogWindow::CTempDialogWindow (const juce::String& title, juce::Component
 
     setResizable (canResize, canResize && useBottomRightCornerResizer);
 
+    // On the desktop only now that it is set up: JUCE shows a window on the desktop each time
+    // its title bar or its resizing changes, and a window shown before it is placed comes up
+    // elsewhere first.
+    // A new peer starts without the window's constrainer.
+    centreWithSize (getWidth(), getHeight());
+    addToDesktop();
+
+    if (auto* peer = getPeer())
+        peer->setConstrainer (getConstrainer());
+
     // The state brings back the position; a window the user cannot resize keeps the size its
-    // content asks for.
+    // content asks for. Without one, the window's client area is centred.
     if (windowState.isEmpty() || ! restorePlacement (windowState, canResize))
-    {
-        centreWithSize (getWidth(), getHeight());
-        wantedPosition = getPosition();
-    }
+        placeKeeper.placeAt ({ false, getBounds(), {} });
 
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
@@ -145,29 +153,30 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
 
     auto saved = placement->bounds;
 
-    if (! withSize)
-        saved.setSize (getWidth(), getHeight());
-
-    saved = CWindowPlacement::fitIntoAreas (saved, placement->frame.value_or (juce::BorderSize<int>()),
-                                            CWindowPlacement::getDisplayAreas());
-
+    // At the size the window really takes: its limits applied, or its content's own size.
     if (withSize)
+    {
         setBoundsConstrained (saved);
+        saved.setSize (getWidth(), getHeight());
+    }
     else
-        setTopLeftPosition (saved.getPosition());
+    {
+        saved.setSize (getWidth(), getHeight());
+    }
+
+    placement->bounds = CWindowPlacement::fitIntoAreas (saved, placement->frame.value_or (juce::BorderSize<int>()),
+                                                        CWindowPlacement::getDisplayAreas());
+    placement->fullScreen = false;
 
     // Without the frame part nothing tells how large the frame will be until the window
     // manager has framed the window: the keeper fits it again then, frame included.
-    placement->bounds = getBounds();
-    placeKeeper.placedAt (*placement);
-    wantedPosition = getPosition();
+    placeKeeper.placeAt (*placement);
     return true;
 }
 
 CTempDialogWindow::~CTempDialogWindow()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    stopTimer();
     clearContentComponent();
     holder.reset();
 
@@ -194,12 +203,6 @@ void CTempDialogWindow::visibilityChanged()
 {
     juce::DialogWindow::visibilityChanged();
 
-    if (isVisible() && shownAt == 0)
-    {
-        shownAt = juce::jmax ((juce::uint32) 1, juce::Time::getMillisecondCounter());
-        startTimer (placingCheckMs);
-    }
-
     if (shownContent == nullptr)
         return;
 
@@ -211,60 +214,6 @@ void CTempDialogWindow::visibilityChanged()
             combo->setMouseClickGrabsKeyboardFocus (false);
         }
     }
-}
-
-void CTempDialogWindow::timerCallback()
-{
-    // A window manager may first put a new window where it likes and take the position
-    // asked for only a moment later; notices of its earlier moves may still arrive after
-    // that. Until the window has stayed at its position for a few checks in a row, the
-    // position is asked for again; the user's own moves come later. The time for this runs
-    // from the moment the window manager has framed the window, however late that comes on
-    // a loaded machine; without a window manager there is nothing to wait for.
-    const auto now = juce::Time::getMillisecondCounter();
-    auto* peer = getPeer();
-
-    if (! isShowing() || peer == nullptr || ! peer->getFrameSizeIfPresent())
-    {
-        if (now - shownAt > placingTimeMs)
-            placed = true;
-
-        return;
-    }
-
-    if (framedAt == 0)
-    {
-        framedAt = juce::jmax ((juce::uint32) 1, now);
-        placed = false;
-
-        // A state without its frame part is fitted again, frame included.
-        wantedPosition = placeKeeper.fitOnceFramed (getBounds().withPosition (wantedPosition)).getPosition();
-    }
-
-    if (now - framedAt > placingTimeMs)
-    {
-        placed = true;
-        stopTimer();
-        return;
-    }
-
-    if (getPosition() != wantedPosition)
-    {
-        steadyChecks = 0;
-        CWindowPlaceKeeper::moveWindow (*this, getBounds().withPosition (wantedPosition));
-        return;
-    }
-
-    if (++steadyChecks >= placingSteadyChecks)
-    {
-        placed = true;
-        stopTimer();
-    }
-}
-
-bool CTempDialogWindow::isPlaced() const noexcept
-{
-    return placed;
 }
 
 void CTempDialogWindow::resized()
@@ -289,15 +238,32 @@ void CTempDialogWindow::globalFocusChanged (juce::Component* focusedComponent)
     // JUCE does not hear that the window manager iconified the window (openbox offers every
     // window its minimise button, whatever the window asks for): the focus leaves it then,
     // for another window or none. A window the dialog blocks taking the focus (the user
-    // turned to the program) tells the same of a dialog iconified while it had none.
+    // turned to the program) tells the same of a dialog iconified while it had none. A
+    // dialog left on another desktop, or shaded, stays where the user left it.
     if (! isCurrentlyModal (false) || ! isVisible())
         return;
 
     if (focusedComponent != nullptr && (focusedComponent == this || isParentOf (focusedComponent)))
         return;
 
-    if (isMinimised())
+    if (isMinimisedByWindowManager())
         comeBack();
+}
+
+bool CTempDialogWindow::isMinimisedByWindowManager() const
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    // Read now: the focus may move before the window manager's notices are handled.
+    const auto state = CX11Bridge::readWindowManagerState (*peer);
+
+    if (! CX11Bridge::windowManagerSupports ("_NET_WM_STATE_HIDDEN"))
+        return state.iconic;
+
+    return state.hidden && ! state.shaded && state.onCurrentDesktop;
 }
 
 void CTempDialogWindow::comeBack()

@@ -13,8 +13,7 @@
     window may briefly get another size, and its frame becomes known late); for a fixed
     content size the client area is exactly that size, whatever frame is drawn around it. */
 class CTempDialogWindow : public juce::DialogWindow,
-                          private juce::FocusChangeListener,
-                          private juce::Timer
+                          private juce::FocusChangeListener
 {
 public:
     /** Content width and height both above 0 fix the content's size; an empty window state
@@ -39,24 +38,27 @@ public:
         it had been closed. */
     void minimisationStateChanged (bool isNowMinimised) override;
 
-    /** True once the window has been iconified since the last call. */
+    /** True once the window has stopped showing since the last call (JUCE then ends the
+        window's modal loop, as if it had been closed): minimised, shaded, or on a desktop
+        the user left. */
     bool takeIconified() noexcept { return std::exchange (iconified, false); }
+
+    /** True while the window manager keeps the window minimised, as the user's minimise
+        button does: hidden, not shaded, and on the desktop shown (or all). A window manager
+        without that state says so by the window's iconic state alone. */
+    bool isMinimisedByWindowManager() const;
 
     /** Brings the window back from being iconified, in front and with the focus. */
     void comeBack();
 
     /** Where the window is, as a window state to restore at the next run. */
-    juce::String getPlaceState() { return placeKeeper.getState(); }
+    juce::String getPlaceState() const { return placeKeeper.getState(); }
 
     bool hasFixedContentSize() const noexcept { return fixedWidth > 0 && fixedHeight > 0; }
 
-    /** True once the window manager has framed the new window and put it where it was asked
-        to, or the time for placing it after the framing is over (without a window manager,
-        the time after showing); moves after that are left alone. */
-    bool isPlaced() const noexcept;
-
-    /** How long the window manager is given to place a new window, once it has framed it. */
-    static constexpr juce::uint32 placingTimeMs = 3000;
+    /** True once the window manager has framed the new window and shown it where it was put
+        (or once it was moved there after the framing). */
+    bool isPlaced() const noexcept { return placeKeeper.isPlaced(); }
 
     /** The caller's content. */
     juce::Component* getShownContent() const noexcept { return shownContent; }
@@ -64,10 +66,6 @@ public:
 private:
     class FixedSizeConstrainer;
     class ContentHolder;
-
-    /** While the window manager places the new window: asks again for the position the
-        window was put at until the window has stayed there a moment. */
-    void timerCallback() override;
 
     /** The focus left the window, or went to a window it blocks: an iconified dialog in its
         modal run comes back. */
@@ -78,32 +76,21 @@ private:
         visible area of a display that is there. */
     bool restorePlacement (const juce::String& state, bool withSize);
 
-    static constexpr int placingCheckMs = 50;
-    static constexpr int placingSteadyChecks = 3;
-
     const int fixedWidth;
     const int fixedHeight;
     juce::Component* const shownContent;
     std::unique_ptr<ContentHolder> holder;
     std::unique_ptr<juce::ComponentBoundsConstrainer> fixedSize;
 
-    // Where the window was put (centred or restored), asked for again while the window
-    // manager is still placing the new window.
-    juce::Point<int> wantedPosition;
-    juce::uint32 shownAt = 0;
-    juce::uint32 framedAt = 0;
-    int steadyChecks = 0;
-    bool placed = false;
     bool iconified = false;
 
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.
     CX11QueueWatch queueWatch { *this };
 
-    // Restores and tells the window's place; brought back after being iconified, the
-    // window comes back where it was. The window places itself: the keeper fits a place
-    // without its frame part when the window asks.
-    CWindowPlaceKeeper placeKeeper { *this, false };
+    // Puts the window where its state says and tells where it is; brought back after being
+    // iconified, the window comes back where it was.
+    CWindowPlaceKeeper placeKeeper { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CTempDialogWindow)
 };

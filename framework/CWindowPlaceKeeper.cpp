@@ -1,47 +1,23 @@
 #include "framework/CWindowPlaceKeeper.h"
 
-#include "framework/CX11Bridge.h"
+namespace
+{
+constexpr const char* maximisedVertically = "_NET_WM_STATE_MAXIMIZED_VERT";
+constexpr const char* maximisedHorizontally = "_NET_WM_STATE_MAXIMIZED_HORZ";
+} // namespace
 
-int CWindowPlaceKeeper::movingOnPurpose = 0;
-
-CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w, bool refitsOnVBlank)
+CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w)
     : window (w),
-      refitOnVBlank (refitsOnVBlank),
-      vBlank (&w, [this] { onVBlank(); })
+      idea (w.getBounds()),
+      view (w, [this] { viewChanged(); }, [this] (juce::Rectangle<int> client) { return decideMove (client); })
 {
     window.addComponentListener (this);
-    filterMovesOfPeer();
 }
 
 CWindowPlaceKeeper::~CWindowPlaceKeeper()
 {
-    CX11Bridge::setMoveFilter (filteredWindow, {});
+    cancelPendingUpdate();
     window.removeComponentListener (this);
-}
-
-void CWindowPlaceKeeper::filterMovesOfPeer()
-{
-    auto* peer = window.getPeer();
-    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
-
-    if (handle == filteredWindow)
-        return;
-
-    CX11Bridge::setMoveFilter (filteredWindow, {});
-    filteredWindow = handle;
-    CX11Bridge::setMoveFilter (filteredWindow, [this] { return mayMove(); });
-}
-
-bool CWindowPlaceKeeper::mayMove()
-{
-    auto* peer = window.getPeer();
-
-    if (movingOnPurpose > 0 || peer == nullptr || peer->getNativeHandle() != filteredWindow)
-        return true;
-
-    bool heldByFrame = true;
-    CX11Bridge::readClientArea (*peer, heldByFrame);
-    return heldByFrame && ! CX11Bridge::isMaximised (*peer);
 }
 
 bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacement::SizeLimit& limit)
@@ -51,29 +27,20 @@ bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacem
     if (! placement)
         return false;
 
-    std::optional<juce::BorderSize<int>> knownFrame;
+    if (! placement->frame)
+        placement->frame = view.getFrame();
 
-    if (auto* peer = window.getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            knownFrame = *frame;
+    if (limit)
+        placement->bounds = limit (placement->bounds);
+
+    placement->bounds = CWindowPlacement::fitIntoAreas (placement->bounds, placement->frame.value_or (juce::BorderSize<int>()),
+                                                        CWindowPlacement::getDisplayAreas());
 
     // A zoomed state holds the place from before the zoom: the window goes there, and the
     // window manager zooms it from there, to come back there.
     const bool zoomed = placement->fullScreen;
     placement->fullScreen = false;
-    const auto fitted = CWindowPlacement::fitToDisplays (CWindowPlacement::write (*placement), limit, knownFrame);
-
-    if (! window.restoreWindowStateFromString (fitted))
-        return false;
-
-    if (const auto restored = CWindowPlacement::read (fitted))
-    {
-        placedAt (*restored);
-
-        // Framed already, the window was fitted with its own frame.
-        if (knownFrame)
-            refitWhenFramed = false;
-    }
+    placeAt (*placement);
 
     if (zoomed)
         setZoomed (true);
@@ -81,173 +48,186 @@ bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacem
     return true;
 }
 
-void CWindowPlaceKeeper::placedAt (const CWindowPlacement::Placement& placement)
+std::optional<juce::BorderSize<int>> CWindowPlaceKeeper::lastFrameGiven;
+
+void CWindowPlaceKeeper::placeAt (const CWindowPlacement::Placement& placement)
 {
     place = placement;
     place->fullScreen = false;
-    refitWhenFramed = ! placement.frame;
+
+    // Without the frame of the place, the one the window manager gave a window of the program
+    // last is the likeliest: a move once the window is framed then only makes good a guess
+    // that was wrong.
+    expectedFrame = placement.frame ? placement.frame : lastFrameGiven;
+    placing = true;
+    placed = false;
+    moveTo (placement.bounds);
 }
 
-juce::Rectangle<int> CWindowPlaceKeeper::fitOnceFramed (juce::Rectangle<int> bounds)
+juce::String CWindowPlaceKeeper::getState() const
 {
-    auto* peer = window.getPeer();
-    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
-
-    if (! refitWhenFramed || ! frame)
-        return bounds;
-
-    refitWhenFramed = false;
-    return CWindowPlacement::fitIntoAreas (bounds, *frame, CWindowPlacement::getDisplayAreas());
-}
-
-juce::String CWindowPlaceKeeper::getState()
-{
-    if (window.getPeer() == nullptr)
-        return window.getWindowStateAsString();
-
-    followPending = ! followPlace();
-
     if (! place)
-        return window.getWindowStateAsString();
+    {
+        // Never put anywhere nor shown settled: where JUCE has it, with the frame it knows.
+        CWindowPlacement::Placement where { false, window.getBounds(), view.getFrame() };
+        return CWindowPlacement::write (where);
+    }
 
     auto state = *place;
-    state.fullScreen = isZoomed();
 
-    // A zoom asked for and not done yet (the window not shown yet, or the window manager not
-    // come to it) is the one the window is to have.
-    if (zoomAsked)
-        state.fullScreen = *zoomAsked;
+    // Put at a place without its frame part and shown there before it was fitted again: the
+    // frame is the one the window has.
+    if (! state.frame && ! view.getState().maximised)
+        state.frame = view.getFrame();
 
+    // A zoom asked for and not answered yet is the one the window is to have.
+    state.fullScreen = zoomAsked.value_or (view.getState().maximised);
     return CWindowPlacement::write (state);
 }
 
 bool CWindowPlaceKeeper::isZoomed() const
 {
-    auto* peer = window.getPeer();
-    return peer != nullptr && CX11Bridge::isMaximised (*peer);
+    return view.getState().maximised;
 }
 
 void CWindowPlaceKeeper::setZoomed (bool zoomed)
 {
     auto* peer = window.getPeer();
 
-    if (peer == nullptr)
+    // A window manager that keeps no such state zooms nothing (twm).
+    if (peer == nullptr || ! CX11Bridge::windowManagerSupports (maximisedVertically)
+        || ! CX11Bridge::windowManagerSupports (maximisedHorizontally))
         return;
 
-    // The place the zoom is to come back to, as it is now.
-    followPending = ! followPlace();
+    // Before the window manager has taken the window, the window starts zoomed; the window
+    // manager keeps the place it was put at as the one to return to. Asked at once too, in
+    // case the window manager is taking it at this moment: one that has it takes only the
+    // message, one that has it not ignores the message.
+    const bool managed = CX11Bridge::readWindowManagerState (*peer).managed;
     zoomAsked = zoomed;
+    zoomAskedBeforeMapping = ! managed;
+    stateNoticesWhenAsked = view.getStateNotices();
 
-    // A window not shown yet is zoomed once it has settled: the window manager zooms only
-    // windows it has mapped.
-    zoomWhenSettled = zoomed && ! CX11Bridge::isInNormalState (*peer);
+    if (! managed)
+        CX11Bridge::setMaximised (*peer, zoomed, false);
 
-    if (! zoomWhenSettled)
-        CX11Bridge::setMaximised (*peer, zoomed);
+    CX11Bridge::setMaximised (*peer, zoomed, true);
+}
+
+void CWindowPlaceKeeper::moveTo (juce::Rectangle<int> bounds)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr || window.getBounds() != bounds)
+    {
+        window.setBounds (bounds);
+        return;
+    }
+
+    // JUCE has the window there already and would ask for nothing, while the server may have
+    // it elsewhere (a frame other than the one counted, or none counted).
+    const auto frame = frameForRequests();
+    CX11Bridge::askForPlace (*peer, bounds.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()),
+                             { bounds.getWidth(), bounds.getHeight() });
+}
+
+std::optional<juce::Point<int>> CWindowPlaceKeeper::decideMove (juce::Rectangle<int> clientArea)
+{
+    auto* peer = window.getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+
+    if (handle == ideaWindow && clientArea == idea)
+        return {};
+
+    // The first request for a new native window goes out: it has no place yet.
+    ideaWindow = handle;
+    idea = clientArea;
+
+    const auto frame = frameForRequests();
+    const auto corner = clientArea.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop());
+
+    // openbox leaves a window alone when asked for the place its client area has already, as
+    // clients that get the frame wrong ask for: which is the frame's new place when the window
+    // is to move by exactly its frame. The window manager's own message asks for it too.
+    if (const auto client = view.getClientArea(); peer != nullptr && client && view.isMapped() && client->getPosition() == corner)
+        CX11Bridge::askWindowManagerToMoveFrame (*peer, corner);
+
+    return corner;
+}
+
+juce::BorderSize<int> CWindowPlaceKeeper::frameForRequests() const
+{
+    // Before the window manager has taken the window, it places the whole frame where the
+    // window asks; afterwards, as it reads a request of a window it has.
+    if (const auto offset = view.getRequestOffset(); offset && view.getState().managed)
+        return *offset;
+
+    if (const auto frame = view.getFrame())
+        return *frame;
+
+    return expectedFrame.value_or (juce::BorderSize<int>());
+}
+
+void CWindowPlaceKeeper::viewChanged()
+{
+    const auto& state = view.getState();
+
+    // The window manager's answer to a zoom asked for: its state notice (a window manager
+    // that keeps the state writes it again whatever it did), or, asked before mapping, the
+    // window taken.
+    if (zoomAsked)
+        if ((zoomAskedBeforeMapping && state.managed && view.isMapped())
+            || (! zoomAskedBeforeMapping && view.getStateNotices() > stateNoticesWhenAsked))
+            zoomAsked.reset();
+
+    if (! view.isSettled())
+        return;
+
+    if (placing)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    placed = true;
+
+    // The place from before a zoom is the one kept through it.
+    if (! state.maximised && ! zoomAsked)
+    {
+        place = CWindowPlacement::Placement { false, *view.getClientArea(), view.getFrame() };
+        lastFrameGiven = place->frame;
+    }
+}
+
+void CWindowPlaceKeeper::handleAsyncUpdate()
+{
+    if (! placing || ! view.isSettled() || ! place)
+        return;
+
+    placing = false;
+    placed = true;
+
+    // Started zoomed: the window manager returns to the place it was put at, and the zoomed
+    // frame is no frame for that place.
+    if (view.getState().maximised)
+        return;
+
+    const auto frame = *view.getFrame();
+    auto bounds = place->bounds;
+
+    // Fitted again with the frame the window has: the place may have come without its frame
+    // part, or with another window manager's.
+    bounds = CWindowPlacement::fitIntoAreas (bounds, frame, CWindowPlacement::getDisplayAreas());
+    expectedFrame = frame;
+    place = CWindowPlacement::Placement { false, bounds, frame };
+
+    if (*view.getClientArea() != bounds)
+        moveTo (bounds);
 }
 
 void CWindowPlaceKeeper::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    followPending = true;
     auto* peer = window.getPeer();
-
-    if (peer == nullptr)
-        return;
-
-    // A zoom asked for is done once the window manager has moved the window for it.
-    if (zoomAsked && CX11Bridge::isMaximised (*peer) == *zoomAsked)
-        zoomAsked.reset();
-
-    if (movingOnPurpose > 0)
-    {
-        settled = window.getBounds();
-        return;
-    }
-
-    bool heldByFrame = true;
-    CX11Bridge::readClientArea (*peer, heldByFrame);
-
-    if (heldByFrame)
-    {
-        settled = window.getBounds();
-        return;
-    }
-
-    // Read during an effect, which ends where the window was (an iconified window is
-    // restored there): the window keeps that place, and asks for nothing meanwhile.
-    if (! settled.isEmpty() && window.getBounds() != settled)
-        window.setBounds (settled);
-}
-
-void CWindowPlaceKeeper::componentBroughtToFront (juce::Component&)
-{
-    followPending = true;
-}
-
-void CWindowPlaceKeeper::onVBlank()
-{
-    filterMovesOfPeer();
-
-    if (refitOnVBlank && refitWhenFramed && ! isZoomed() && ! window.isMinimised())
-    {
-        const auto fitted = fitOnceFramed (window.getBounds());
-
-        if (fitted != window.getBounds())
-            moveWindow (window, fitted);
-    }
-
-    if (followPending)
-        followPending = ! followPlace();
-}
-
-bool CWindowPlaceKeeper::followPlace()
-{
-    auto* peer = window.getPeer();
-
-    // Unmapped (not shown yet, iconified): followed again once mapped.
-    if (peer == nullptr || ! CX11Bridge::isInNormalState (*peer))
-        return true;
-
-    const bool zoomedBefore = CX11Bridge::isMaximised (*peer);
-    bool heldByFrame = false;
-    const auto client = CX11Bridge::readClientArea (*peer, heldByFrame);
-    const auto frame = CX11Bridge::readFrame (*peer);
-
-    // On its way: during an effect, or before the window manager has done what the window
-    // asked for.
-    if (! heldByFrame || ! frame || client != window.getBounds())
-        return false;
-
-    // Asked once more after the place: the window manager says the window is zoomed before
-    // it moves it there.
-    if (! zoomedBefore && ! CX11Bridge::isMaximised (*peer))
-        place = CWindowPlacement::Placement { false, client, *frame };
-
-    if (zoomWhenSettled)
-    {
-        zoomWhenSettled = false;
-        CX11Bridge::setMaximised (*peer, true);
-    }
-
-    return true;
-}
-
-void CWindowPlaceKeeper::moveWindow (juce::ResizableWindow& window, juce::Rectangle<int> bounds)
-{
-    auto* peer = window.getPeer();
-    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
-    const auto frameTopLeft = frame ? bounds.getPosition() - juce::Point<int> (frame->getLeft(), frame->getTop())
-                                    : bounds.getPosition();
-    const bool askedWhereTheClientIs = frame && bounds != window.getBounds() && frameTopLeft == window.getPosition();
-
-    ++movingOnPurpose;
-    window.setBounds (bounds);
-    --movingOnPurpose;
-
-    // That request is left alone: the window manager's own message says the same so that it
-    // counts. (A second request of JUCE's, a pixel aside first, would not do: openbox folds
-    // requests that wait in its queue together, and keeps only the last.)
-    if (askedWhereTheClientIs)
-        if (auto* movedPeer = window.getPeer())
-            CX11Bridge::askWindowManagerToMoveFrame (*movedPeer, frameTopLeft);
+    ideaWindow = peer != nullptr ? peer->getNativeHandle() : nullptr;
+    idea = window.getBounds();
 }

@@ -1,63 +1,53 @@
 #pragma once
 
+#include "framework/CWindowManagerView.h"
 #include "framework/CWindowPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Keeps a top-level window wholly where it belongs while the window manager frames it,
-    zooms it and iconifies it, and tells where it is.
+/** Puts a top-level window where it belongs and tells where it is, from what the window
+    manager says of it (CWindowManagerView): one source of truth, followed as it comes, with
+    nothing polled.
 
-    A place read from a file may come without its frame part; before the window manager has
-    framed the window nothing tells how large the frame will be, so such a place is fitted
-    into the displays again once the frame is known.
+    A window is put at a place before it is shown: its client area there, and the frame's
+    corner where the frame known for the place puts it, as a window manager places a new
+    window's frame (NorthWest gravity). Once the window manager has framed and shown it, a
+    frame other than the one counted, or a place that came without its frame, is made good
+    with one move.
 
-    The zoom is the window manager's maximised state, however it was asked for (the program's
-    command, the frame's button, a pager): the window manager keeps the place to return to,
-    and the place the keeper tells is the one from before the zoom, with the frame the window
-    has there. JUCE's own idea of the window's place and frame is not enough for that: it
-    takes the frame once, zoomed or not, and before the window manager has placed a new
-    window its bounds are the request, not the place.
+    The place told is the one the window manager last gave the window while it showed it
+    settled and unzoomed, with the frame it had there; before the window manager has shown
+    the window, the place it was put at. The zoom is the window manager's maximised state,
+    however it was asked for: the window manager keeps the place to return to.
 
     JUCE sends a window its own idea of its place again at the first paint after the window's
-    picture has gone unused for three seconds, as it does once for a new window. JUCE's idea
-    of the place is read from the server on the window manager's notices, whenever they come:
-    while openbox slides the frame of a window it iconifies down the screen, or of one it
-    restores up from below the screen, that is a point on the slide, and sent back it pinned
-    the window there. So a place read while the window manager's frame does not hold the
-    window whole is taken back at once: the window's idea stays the place it has settled at;
-    and no place JUCE sends goes out during such an effect, nor while the window is zoomed
-    (openbox takes a place asked for then as the one to return to, and JUCE's, counting the
-    frame it took once, is not even the zoomed window's). */
-class CWindowPlaceKeeper : private juce::ComponentListener
+    picture has gone unused for three seconds, as it does once for a new window; that idea is
+    whatever JUCE read from the server at the last notice (a point on one of openbox's slides,
+    the zoomed area), and counts the frame JUCE took once. Such a re-send of the place the
+    window has as JUCE last heard it does not go out; every other place JUCE asks for goes
+    out with the frame the window manager gives the window now. */
+class CWindowPlaceKeeper : private juce::ComponentListener,
+                           private juce::AsyncUpdater
 {
 public:
-    /** Keeps the window's place for the keeper's lifetime; the window outlives the keeper.
-        refitOnVBlank: whether the keeper fits a place restored without its frame part itself
-        once the frame is known; a window that places itself asks fitOnceFramed instead. */
-    explicit CWindowPlaceKeeper (juce::ResizableWindow& window, bool refitOnVBlank = true);
+    /** Keeps the window's place for the keeper's lifetime; the window outlives the keeper. */
+    explicit CWindowPlaceKeeper (juce::ResizableWindow& window);
     ~CWindowPlaceKeeper() override;
 
-    /** Restores a window state from a file, fitted into the displays at the size the window
-        really takes (limit: what the window makes of a size, its limits applied). The frame
-        counted is the state's, or the one the window has; with neither, the window is fitted
-        again once its frame is known. A zoomed state restores the place from before the zoom
-        and zooms the window. False when the text is no window state. */
+    /** Puts the window at a place from a file, before it is shown, fitted into the displays
+        at the size the window really takes (limit: what the window makes of a size, its
+        limits applied), with the state's frame or, without one, the frame the window has. A
+        zoomed state puts the window at the place from before the zoom, and it starts zoomed.
+        False when the text is no window state. */
     bool restore (const juce::String& state, const CWindowPlacement::SizeLimit& limit);
 
-    /** Takes a place the window was put at from a file as the one to tell until the window
-        settles: the window placed itself there, frame part included when known; without it,
-        fitOnceFramed fits the window again once the frame is known. */
-    void placedAt (const CWindowPlacement::Placement& placement);
-
-    /** The bounds fitted into the displays with the frame the window has now, once, when the
-        window was restored from a place without its frame part and the frame is known; the
-        bounds unchanged otherwise. */
-    juce::Rectangle<int> fitOnceFramed (juce::Rectangle<int> bounds);
+    /** Puts the window's client area at the placement's bounds, counting its frame (when it
+        has one) until the window manager has framed the window. */
+    void placeAt (const CWindowPlacement::Placement& placement);
 
     /** Where the window is, as a window state to restore: zoomed or not, the place from
-        before the zoom with the frame it has there; before the window manager has placed the
-        window, the place it was restored to. */
-    juce::String getState();
+        before the zoom with the frame it has there. */
+    juce::String getState() const;
 
     /** Whether the window manager keeps the window zoomed (maximised both ways). */
     bool isZoomed() const;
@@ -65,65 +55,62 @@ public:
     /** Zooms the window or takes the zoom back, through the window manager. */
     void setZoomed (bool zoomed);
 
-    /** Puts the window's client area at the bounds. JUCE asks the window manager for the
-        frame's place; openbox leaves a window alone when asked for the place its client area
-        has already, as clients that get the frame wrong ask for, which is the frame's new place
-        when the window is to move by exactly its frame: then the window manager's own message
-        asks for it too. */
-    static void moveWindow (juce::ResizableWindow& window, juce::Rectangle<int> bounds);
+    /** True once the window manager has framed and shown the window where it was put (or
+        moved it there once it had framed it). */
+    bool isPlaced() const noexcept { return placed; }
+
+    /** The frame the window manager gives the window; nothing before it has taken it. */
+    std::optional<juce::BorderSize<int>> getFrame() const { return view.getFrame(); }
+
+    /** What the window manager says of the window. */
+    const CWindowManagerView& getView() const noexcept { return view; }
+
+    /** Puts the window's client area at the bounds, whatever JUCE thinks of its place now. */
+    void moveTo (juce::Rectangle<int> bounds);
 
 private:
-    /** Whether JUCE may send the window a place now: not while the window manager keeps it
-        zoomed (it takes a place asked for then as the one to return to), nor during one of
-        its effects (which end where the window was). */
-    bool mayMove();
+    /** Where the frame's corner goes for a client area JUCE asks for; nothing for a re-send
+        of the place the window has. */
+    std::optional<juce::Point<int>> decideMove (juce::Rectangle<int> clientArea);
 
-    /** The filter follows the window's native window, which JUCE makes anew at times. */
-    void filterMovesOfPeer();
+    /** The frame to count in a place asked for: the window manager's, or before it has one,
+        the one the place was put with. */
+    juce::BorderSize<int> frameForRequests() const;
 
-    /** A place read from the server during one of the window manager's effects is taken back. */
+    /** A notice came: the place told follows it; what needs a move waits for the next message. */
+    void viewChanged();
+
+    /** Once the window manager has framed and shown the window: put where it belongs. */
+    void handleAsyncUpdate() override;
+
+    /** JUCE's idea of the window's place, as it last told its listeners. */
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
-    /** Mapped again: the place is followed anew. */
-    void componentBroughtToFront (juce::Component&) override;
-
-    /** At a vertical blank: the place from before a zoom is followed, and a place restored
-        without its frame is fitted once the frame is known. */
-    void onVBlank();
-
-    /** Takes the window's place as the one to tell when the server has it there too: placed
-        and framed by the window manager, neither zoomed nor iconified, nor in the middle of
-        one of the window manager's effects. False while the window is still on its way. */
-    bool followPlace();
-
     juce::ResizableWindow& window;
-    const bool refitOnVBlank;
-    bool refitWhenFramed = false;
 
     /** The place to tell, frame part included when known; none before anything is known. */
     std::optional<CWindowPlacement::Placement> place;
 
-    /** The window's idea of its place when last it was not read during an effect, zoomed or
-        not; empty before it has any. */
-    juce::Rectangle<int> settled;
+    /** Counted in requests until the window manager has framed the window. */
+    std::optional<juce::BorderSize<int>> expectedFrame;
 
-    /** The place may have changed since it was last followed. */
-    bool followPending = true;
+    /** Put at a place, and not yet shown there by the window manager. */
+    bool placing = false;
+    bool placed = false;
 
-    /** Restored zoomed: zoomed once shown and settled. */
-    bool zoomWhenSettled = false;
-
-    /** The zoom last asked for, until the window manager has done it. */
+    /** The zoom asked for, until the window manager has answered. */
     std::optional<bool> zoomAsked;
+    int stateNoticesWhenAsked = 0;
+    bool zoomAskedBeforeMapping = false;
 
-    /** The native window whose moves are filtered. */
-    void* filteredWindow = nullptr;
+    /** The frame the window manager gave a window of the program last, settled and unzoomed. */
+    static std::optional<juce::BorderSize<int>> lastFrameGiven;
 
-    /** Set while moveWindow puts a window where the program wants it: such a move is not the
-        re-sent idea the filter stops, even while the window manager is still framing it. */
-    static int movingOnPurpose;
+    /** JUCE's idea of the place, and the native window it was of. */
+    juce::Rectangle<int> idea;
+    void* ideaWindow = nullptr;
 
-    juce::VBlankAttachment vBlank;
+    CWindowManagerView view;
 
     JUCE_DECLARE_NON_COPYABLE (CWindowPlaceKeeper)
 };

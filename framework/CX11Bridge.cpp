@@ -6,9 +6,11 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include "framework/CX11Bridge.h"
+#include "framework/CX11BridgeProbe.h"
 
-#include <map>
+#include <algorithm>
 #include <poll.h>
+#include <vector>
 
 namespace
 {
@@ -18,9 +20,18 @@ namespace
     return system != nullptr ? system->getDisplay() : nullptr;
 }
 
-::Window getWindow (juce::ComponentPeer& peer)
+::Window windowOf (const juce::ComponentPeer& peer)
 {
     return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+}
+
+juce::ComponentPeer* findPeer (::Window window)
+{
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && windowOf (*peer) == window)
+            return peer;
+
+    return nullptr;
 }
 
 const juce::Displays& getDisplays()
@@ -28,11 +39,18 @@ const juce::Displays& getDisplays()
     return juce::Desktop::getInstance().getDisplays();
 }
 
-/** The 32-bit items of a window's property (of the type given), as Xlib hands them: longs. */
+Atom getAtom (::Display* display, const char* name)
+{
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return juce::XWindowSystemUtilities::Atoms::getCreating (display, name);
+}
+
+/** The 32-bit items of a window's property (of the type given, or of its own name's type),
+    as Xlib hands them: longs. Empty when the window has none, or is gone. */
 std::vector<unsigned long> readProperty (::Display* display, ::Window window, const char* name, Atom type, long count)
 {
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto atom = juce::XWindowSystemUtilities::Atoms::getCreating (display, name);
+    const auto atom = getAtom (display, name);
     juce::XWindowSystemUtilities::GetXProperty property (display, window, atom, 0, count, false,
                                                          type == None ? atom : type);
     std::vector<unsigned long> items;
@@ -44,53 +62,366 @@ std::vector<unsigned long> readProperty (::Display* display, ::Window window, co
     return items;
 }
 
-Atom getAtom (::Display* display, const char* name)
+bool contains (const std::vector<unsigned long>& items, unsigned long item)
 {
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    return juce::XWindowSystemUtilities::Atoms::getCreating (display, name);
+    return std::find (items.begin(), items.end(), item) != items.end();
 }
-
-/** The filters of the windows' moves, and the call they stand before. */
-struct MoveHook
-{
-    std::map<::Window, CX11Bridge::MoveFilter> filters;
-    CX11Bridge::MoveObserver observer;
-    juce::X11Symbols::XMoveResizeWindow send = nullptr;
-
-    static MoveHook& get()
-    {
-        static MoveHook hook;
-        return hook;
-    }
-
-    /** In JUCE's table once, for the rest of the program: JUCE calls through the table. */
-    void install()
-    {
-        auto& call = juce::X11Symbols::getInstance()->xMoveResizeWindow;
-
-        if (send != nullptr || call == nullptr)
-            return;
-
-        send = call;
-        call = [] (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height) {
-            auto& hook = get();
-
-            if (const auto found = hook.filters.find (window); found != hook.filters.end() && ! found->second())
-                return;
-
-            if (hook.observer)
-                hook.observer ((unsigned long) window, { x, y, (int) width, (int) height });
-
-            hook.send (display, window, x, y, width, height);
-        };
-    }
-};
 
 constexpr const char* netWmState = "_NET_WM_STATE";
 constexpr const char* maximisedVertically = "_NET_WM_STATE_MAXIMIZED_VERT";
 constexpr const char* maximisedHorizontally = "_NET_WM_STATE_MAXIMIZED_HORZ";
+constexpr const char* frameExtents = "_NET_FRAME_EXTENTS";
+constexpr unsigned long allDesktops = 0xFFFFFFFF;
+
+/** A rectangle of the root window's, in the server's pixels, in logical ones. */
+juce::Rectangle<int> toLogical (juce::Rectangle<int> physical)
+{
+    return getDisplays().physicalToLogical (physical);
+}
+
+/** An offset or size in the window's own pixels, in logical ones. */
+juce::Point<int> toLogical (juce::Point<int> physical, const juce::ComponentPeer& peer)
+{
+    const auto scale = peer.getPlatformScaleFactor();
+    return { juce::roundToInt (physical.x / scale), juce::roundToInt (physical.y / scale) };
+}
+
+/** Where the window sits in the server's tree now: the top-level window that holds it (its
+    frame, or itself when it is a child of the root), the frame's area with its border, the
+    window's area on the screen and where its parent's inside lies from the frame's corner,
+    in the server's pixels. The window is read, then the frame, then the window again: the
+    reading stands only when the window did not move in between (no server grab). */
+struct TreePlace
+{
+    ::Window frame = 0;
+    bool read = false;
+    juce::Rectangle<int> frameArea;
+    int frameBorder = 0;
+    juce::Rectangle<int> clientArea;
+    juce::Point<int> parentInFrame;
+};
+
+TreePlace readTreePlace (::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    TreePlace place;
+    ::Window root = 0;
+
+    for (auto current = window;;)
+    {
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (x->xQueryTree (display, current, &root, &parent, &children, &count) == 0)
+            return {};
+
+        if (children != nullptr)
+            x->xFree (children);
+
+        if (parent == root || parent == 0)
+        {
+            place.frame = current;
+            break;
+        }
+
+        current = parent;
+    }
+
+    const auto readClient = [&] (juce::Rectangle<int>& area, juce::Point<int>& inParent) {
+        ::Window child = 0, geometryRoot = 0;
+        int left = 0, top = 0, rootX = 0, rootY = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+
+        if (x->xGetGeometry (display, window, &geometryRoot, &left, &top, &width, &height, &border, &depth) == 0
+            || x->xTranslateCoordinates (display, window, root, 0, 0, &rootX, &rootY, &child) == 0)
+            return false;
+
+        area = { rootX, rootY, (int) width, (int) height };
+        inParent = { left + (int) border, top + (int) border };
+        return true;
+    };
+
+    juce::Rectangle<int> first, again;
+    juce::Point<int> inParent, inParentAgain;
+    ::Window frameRoot = 0;
+    int frameX = 0, frameY = 0;
+    unsigned int frameWidth = 0, frameHeight = 0, frameBorder = 0, depth = 0;
+
+    if (! readClient (first, inParent)
+        || x->xGetGeometry (display, place.frame, &frameRoot, &frameX, &frameY, &frameWidth, &frameHeight, &frameBorder, &depth) == 0
+        || ! readClient (again, inParentAgain) || again != first || inParentAgain != inParent)
+        return place;
+
+    place.read = true;
+    place.frameArea = { frameX, frameY, (int) (frameWidth + 2 * frameBorder), (int) (frameHeight + 2 * frameBorder) };
+    place.frameBorder = (int) frameBorder;
+    place.clientArea = first;
+    place.parentInFrame = first.getPosition() - inParent - place.frameArea.getPosition();
+    return place;
+}
+
+CX11BridgeProbe::MoveObserver moveObserver;
 } // namespace
 
+//==============================================================================
+/** JUCE's event loop takes every event of its connection through xNextEvent, and moves and
+    resizes its windows through xMoveResizeWindow, on the message thread and inside its X
+    lock; the hooks stand before both, for the windows watched. Each new watch checks that
+    JUCE's table still holds them, and puts them back when it does not. */
+struct CX11Bridge::Hooks
+{
+    std::vector<Watch*> watches;
+    juce::X11Symbols::XNextEvent takeNextEvent = nullptr;
+    juce::X11Symbols::XMoveResizeWindow moveResizeWindow = nullptr;
+
+    static Hooks& get()
+    {
+        static Hooks hooks;
+        return hooks;
+    }
+
+    static bool install()
+    {
+        auto& hooks = get();
+        auto* table = juce::X11Symbols::getInstance();
+
+        if (table->xNextEvent == nullptr || table->xMoveResizeWindow == nullptr)
+            return false;
+
+        if (table->xNextEvent != &nextEvent)
+        {
+            hooks.takeNextEvent = table->xNextEvent;
+            table->xNextEvent = &nextEvent;
+        }
+
+        if (table->xMoveResizeWindow != &moveResize)
+        {
+            hooks.moveResizeWindow = table->xMoveResizeWindow;
+            table->xMoveResizeWindow = &moveResize;
+        }
+
+        return true;
+    }
+
+    static int nextEvent (::Display* display, XEvent* event)
+    {
+        const auto result = get().takeNextEvent (display, event);
+        JUCE_ASSERT_MESSAGE_THREAD
+        get().hear (display, *event);
+        return result;
+    }
+
+    static void moveResize (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        auto& hooks = get();
+        auto* peer = findPeer (window);
+
+        const auto watch = std::find_if (hooks.watches.begin(), hooks.watches.end(), [&] (Watch* w) {
+            return peer != nullptr && w->window.getPeer() == peer;
+        });
+
+        if (peer != nullptr && watch != hooks.watches.end())
+        {
+            // JUCE has just replaced the size hints with the place alone: the limits go back
+            // in, whether the request goes out or not.
+            CX11Bridge::updateSizeHints (*peer);
+
+            // The client area JUCE means: it asks for its own idea of the frame's corner.
+            auto physical = juce::Rectangle<int> (x, y, (int) width, (int) height);
+
+            if (const auto frame = peer->getFrameSizeIfPresent())
+            {
+                const auto scaled = frame->multipliedBy (peer->getPlatformScaleFactor());
+                physical.translate (scaled.getLeft(), scaled.getTop());
+            }
+
+            const auto meant = toLogical (physical);
+            const auto decision = (*watch)->decideMove (meant);
+
+            if (! decision)
+            {
+                if (moveObserver)
+                    moveObserver (*peer, { meant, {} });
+
+                return;
+            }
+
+            if (moveObserver)
+                moveObserver (*peer, { meant, juce::Rectangle<int> (decision->x, decision->y, meant.getWidth(), meant.getHeight()) });
+
+            const auto corner = getDisplays().logicalToPhysical (*decision);
+            get().moveResizeWindow (display, window, corner.x, corner.y, width, height);
+            return;
+        }
+
+        send (display, window, x, y, width, height);
+    }
+
+    static void send (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height)
+    {
+        if (moveObserver)
+            if (auto* peer = findPeer (window))
+                moveObserver (*peer, { {}, toLogical (juce::Rectangle<int> (x, y, (int) width, (int) height)) });
+
+        get().moveResizeWindow (display, window, x, y, width, height);
+    }
+
+    void hear (::Display* display, const XEvent& event)
+    {
+        // A watch may go while another hears: the list is copied.
+        const auto listening = watches;
+
+        for (auto* watch : listening)
+            if (std::find (watches.begin(), watches.end(), watch) != watches.end())
+                hear (display, *watch, event);
+    }
+
+    static void hear (::Display* display, Watch& watch, const XEvent& event)
+    {
+        auto* peer = watch.window.getPeer();
+
+        if (peer == nullptr)
+            return;
+
+        const auto window = windowOf (*peer);
+
+        if (window != watch.heardWindow)
+        {
+            watch.heardWindow = window;
+            watch.frameWindow = 0;
+            watch.onNotice ({});
+
+            // The window may sit in a frame already (the watch began late).
+            heardReparent (display, watch, *peer);
+        }
+
+        Notice notice;
+        const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
+
+        switch (event.type)
+        {
+            case ConfigureNotify:
+            {
+                const auto& configure = event.xconfigure;
+                const juce::Rectangle<int> area (configure.x, configure.y, configure.width + 2 * configure.border_width,
+                                                 configure.height + 2 * configure.border_width);
+
+                if (configure.event == window && configure.window == window)
+                {
+                    notice.kind = Notice::Kind::configured;
+                    notice.fromWindowManager = configure.send_event != 0;
+
+                    // Relative to the root for a child of the root, or for the window
+                    // manager's word; relative to the parent otherwise.
+                    const bool onRoot = notice.fromWindowManager || watch.frameWindow == 0 || watch.frameWindow == window;
+                    notice.area = onRoot ? toLogical (area)
+                                         : juce::Rectangle<int> (toLogical (area.getPosition(), *peer),
+                                                                 toLogical (area.getBottomRight(), *peer));
+                    break;
+                }
+
+                if (configure.event == root && configure.window == watch.frameWindow && watch.frameWindow != window)
+                {
+                    notice.kind = Notice::Kind::frameConfigured;
+                    notice.area = toLogical (area);
+                    notice.frameBorder = toLogical (juce::Point<int> (configure.border_width, 0), *peer).x;
+                    break;
+                }
+
+                return;
+            }
+
+            case ReparentNotify:
+                if (event.xreparent.event != window || event.xreparent.window != window)
+                    return;
+
+                heardReparent (display, watch, *peer);
+                return;
+
+            case MapNotify:
+                if (event.xmap.event != window || event.xmap.window != window)
+                    return;
+
+                notice.kind = Notice::Kind::mapped;
+                break;
+
+            case UnmapNotify:
+                if (event.xunmap.event != window || event.xunmap.window != window)
+                    return;
+
+                notice.kind = Notice::Kind::unmapped;
+                break;
+
+            case PropertyNotify:
+            {
+                if (event.xproperty.window != window)
+                    return;
+
+                const auto atom = event.xproperty.atom;
+                notice.kind = Notice::Kind::propertyChanged;
+
+                if (atom == getAtom (display, "WM_STATE"))
+                    notice.property = Notice::Property::wmState;
+                else if (atom == getAtom (display, netWmState))
+                    notice.property = Notice::Property::netWmState;
+                else if (atom == getAtom (display, frameExtents))
+                    notice.property = Notice::Property::frameExtents;
+                else if (atom == getAtom (display, "_NET_WM_DESKTOP"))
+                    notice.property = Notice::Property::desktop;
+                else
+                    return;
+
+                break;
+            }
+
+            default:
+                return;
+        }
+
+        watch.onNotice (notice);
+    }
+
+    /** Into a new parent: the frame is found in the server's tree. */
+    static void heardReparent (::Display* display, Watch& watch, juce::ComponentPeer& peer)
+    {
+        const auto window = windowOf (peer);
+        const auto tree = readTreePlace (display, window);
+        watch.frameWindow = tree.frame;
+
+        Notice notice;
+        notice.kind = Notice::Kind::reparented;
+        notice.framed = tree.frame != 0 && tree.frame != window;
+
+        if (notice.framed && tree.read)
+        {
+            notice.frameArea = toLogical (tree.frameArea);
+            notice.frameBorder = toLogical (juce::Point<int> (tree.frameBorder, 0), peer).x;
+            notice.clientArea = toLogical (tree.clientArea);
+            notice.parentInFrame = toLogical (tree.parentInFrame, peer);
+        }
+
+        watch.onNotice (notice);
+    }
+};
+
+//==============================================================================
+CX11Bridge::Watch::Watch (juce::Component& w, std::function<void (const Notice&)> noticed, MoveDecision decide)
+    : window (w), onNotice (std::move (noticed)), decideMove (std::move (decide))
+{
+    if (getDisplay() != nullptr && Hooks::install())
+        Hooks::get().watches.push_back (this);
+}
+
+CX11Bridge::Watch::~Watch()
+{
+    auto& watches = Hooks::get().watches;
+    watches.erase (std::remove (watches.begin(), watches.end(), this), watches.end());
+}
+
+//==============================================================================
 bool CX11Bridge::hasUnseenEvents()
 {
     auto* display = getDisplay();
@@ -115,11 +446,67 @@ void CX11Bridge::handleUnseenEvents()
 
 void CX11Bridge::updateSizeHints (juce::ComponentPeer& peer)
 {
-    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating(); system != nullptr && system->getDisplay() != nullptr)
-        system->updateConstraints (getWindow (peer));
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = getDisplay();
+
+    if (system == nullptr || display == nullptr)
+        return;
+
+    // WM_NORMAL_HINTS as Xlib lays them out: flags, x, y, width, height, then the limits.
+    constexpr long hintCount = 18;
+    constexpr unsigned long placeFlags = USPosition | USSize | PPosition | PSize;
+    const auto window = windowOf (peer);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto before = readProperty (display, window, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS, hintCount);
+
+    // JUCE writes the limits alone, and so takes the place out of the hints.
+    system->updateConstraints (window);
+
+    auto after = readProperty (display, window, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS, hintCount);
+
+    if (before.size() < 5 || (before[0] & placeFlags) == 0 || after.size() != (size_t) hintCount)
+        return;
+
+    std::vector<long> hints (after.begin(), after.end());
+    hints[0] = (long) ((after[0] & ~placeFlags) | (before[0] & placeFlags));
+
+    for (size_t i = 1; i < 5; ++i)
+        hints[i] = (long) before[i];
+
+    juce::X11Symbols::getInstance()->xChangeProperty (display, window, XA_WM_NORMAL_HINTS, XA_WM_SIZE_HINTS, 32,
+                                                      PropModeReplace, reinterpret_cast<const unsigned char*> (hints.data()),
+                                                      (int) hintCount);
 }
 
-std::optional<juce::BorderSize<int>> CX11Bridge::readFrame (juce::ComponentPeer& peer)
+CX11Bridge::WindowManagerState CX11Bridge::readWindowManagerState (juce::ComponentPeer& peer)
+{
+    WindowManagerState state;
+    auto* display = getDisplay();
+
+    if (display == nullptr)
+        return state;
+
+    const auto window = windowOf (peer);
+    const auto wmState = readProperty (display, window, "WM_STATE", None, 2);
+    state.managed = ! wmState.empty() && wmState.front() != WithdrawnState;
+    state.normal = state.managed && wmState.front() == NormalState;
+    state.iconic = state.managed && wmState.front() == IconicState;
+
+    const auto atoms = readProperty (display, window, netWmState, XA_ATOM, 64);
+    const auto has = [&] (const char* name) { return contains (atoms, getAtom (display, name)); };
+    state.maximised = has (maximisedVertically) && has (maximisedHorizontally);
+    state.hidden = has ("_NET_WM_STATE_HIDDEN");
+    state.shaded = has ("_NET_WM_STATE_SHADED");
+
+    const auto desktop = readProperty (display, window, "_NET_WM_DESKTOP", XA_CARDINAL, 1);
+    const auto current = readProperty (display, juce::X11Symbols::getInstance()->xDefaultRootWindow (display),
+                                       "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+    state.onCurrentDesktop = desktop.empty() || current.empty() || desktop.front() == allDesktops
+                             || desktop.front() == current.front();
+    return state;
+}
+
+std::optional<juce::BorderSize<int>> CX11Bridge::readFrameExtents (juce::ComponentPeer& peer)
 {
     auto* display = getDisplay();
 
@@ -127,7 +514,7 @@ std::optional<juce::BorderSize<int>> CX11Bridge::readFrame (juce::ComponentPeer&
         return {};
 
     // Left, right, top, bottom, in physical pixels.
-    const auto sizes = readProperty (display, getWindow (peer), "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    const auto sizes = readProperty (display, windowOf (peer), frameExtents, XA_CARDINAL, 4);
 
     if (sizes.size() != 4)
         return {};
@@ -136,110 +523,69 @@ std::optional<juce::BorderSize<int>> CX11Bridge::readFrame (juce::ComponentPeer&
     return juce::BorderSize<int> ((int) sizes[2], (int) sizes[0], (int) sizes[3], (int) sizes[1]).multipliedBy (scale);
 }
 
-juce::Rectangle<int> CX11Bridge::readClientArea (juce::ComponentPeer& peer, bool& heldByFrame)
-{
-    heldByFrame = false;
-    auto* display = getDisplay();
-
-    if (display == nullptr)
-        return {};
-
-    auto* x = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-
-    // The window and its frame read as one picture: the window manager may move them in
-    // between two questions otherwise.
-    struct ServerGrab
-    {
-        ::Display* display;
-        explicit ServerGrab (::Display* d) : display (d) { juce::X11Symbols::getInstance()->xGrabServer (display); }
-        ~ServerGrab()
-        {
-            juce::X11Symbols::getInstance()->xUngrabServer (display);
-            juce::X11Symbols::getInstance()->xFlush (display);
-        }
-    } grab (display);
-
-    const auto window = getWindow (peer);
-    ::Window root = 0, child = 0;
-    int left = 0, top = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-
-    if (x->xGetGeometry (display, window, &root, &left, &top, &width, &height, &border, &depth) == 0
-        || x->xTranslateCoordinates (display, window, root, 0, 0, &left, &top, &child) == 0)
-        return {};
-
-    const juce::Rectangle<int> client (left, top, (int) width, (int) height);
-
-    // Up the tree to the child of the root window: the frame, or the window itself.
-    auto topLevel = window;
-
-    for (;;)
-    {
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-
-        if (x->xQueryTree (display, topLevel, &root, &parent, &children, &count) == 0)
-            return {};
-
-        if (children != nullptr)
-            x->xFree (children);
-
-        if (parent == root || parent == 0)
-            break;
-
-        topLevel = parent;
-    }
-
-    XWindowAttributes frame {};
-
-    if (x->xGetWindowAttributes (display, topLevel, &frame) == 0)
-        return {};
-
-    heldByFrame = juce::Rectangle<int> (frame.x, frame.y, frame.width + 2 * frame.border_width,
-                                        frame.height + 2 * frame.border_width)
-                      .contains (client);
-    return getDisplays().physicalToLogical (client);
-}
-
-bool CX11Bridge::isInNormalState (juce::ComponentPeer& peer)
+bool CX11Bridge::windowManagerSupports (const char* atomName)
 {
     auto* display = getDisplay();
 
     if (display == nullptr)
         return false;
 
-    const auto state = readProperty (display, getWindow (peer), "WM_STATE", None, 2);
-    return ! state.empty() && state.front() == NormalState;
+    const auto supported = readProperty (display, juce::X11Symbols::getInstance()->xDefaultRootWindow (display),
+                                         "_NET_SUPPORTED", XA_ATOM, 4096);
+    return contains (supported, getAtom (display, atomName));
 }
 
-bool CX11Bridge::isMaximised (juce::ComponentPeer& peer)
-{
-    auto* display = getDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    const auto atoms = readProperty (display, getWindow (peer), netWmState, XA_ATOM, 32);
-    const auto has = [&] (const char* name) {
-        return std::find (atoms.begin(), atoms.end(), (unsigned long) getAtom (display, name)) != atoms.end();
-    };
-
-    return has (maximisedVertically) && has (maximisedHorizontally);
-}
-
-void CX11Bridge::setMaximised (juce::ComponentPeer& peer, bool maximised)
+void CX11Bridge::setMaximised (juce::ComponentPeer& peer, bool maximised, bool managed)
 {
     auto* display = getDisplay();
 
     if (display == nullptr)
         return;
 
-    // _NET_WM_STATE_ADD or _REMOVE, both ways, from an application (source 1).
-    sendToWindowManager (nullptr, getWindow (peer), netWmState,
-                         { maximised ? 1L : 0L, (long) getAtom (display, maximisedVertically),
-                           (long) getAtom (display, maximisedHorizontally), 1L });
+    const auto vertically = getAtom (display, maximisedVertically);
+    const auto horizontally = getAtom (display, maximisedHorizontally);
+
+    if (managed)
+    {
+        // _NET_WM_STATE_ADD or _REMOVE, both ways, from an application (source 1).
+        sendToWindowManager (peer, netWmState, { maximised ? 1L : 0L, (long) vertically, (long) horizontally, 1L });
+        return;
+    }
+
+    // Before the window manager has the window, the window sets the state itself.
+    const auto window = windowOf (peer);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    std::vector<long> atoms;
+
+    for (const auto atom : readProperty (display, window, netWmState, XA_ATOM, 64))
+        if (atom != vertically && atom != horizontally)
+            atoms.push_back ((long) atom);
+
+    if (maximised)
+    {
+        atoms.push_back ((long) vertically);
+        atoms.push_back ((long) horizontally);
+    }
+
+    juce::X11Symbols::getInstance()->xChangeProperty (display, window, getAtom (display, netWmState), XA_ATOM, 32,
+                                                      PropModeReplace, reinterpret_cast<const unsigned char*> (atoms.data()),
+                                                      (int) atoms.size());
+    juce::X11Symbols::getInstance()->xFlush (display);
+}
+
+void CX11Bridge::askForPlace (juce::ComponentPeer& peer, juce::Point<int> frameTopLeft, juce::Point<int> clientSize)
+{
+    auto* display = getDisplay();
+
+    if (display == nullptr || ! Hooks::install())
+        return;
+
+    const auto physical = getDisplays().logicalToPhysical (juce::Rectangle<int> (frameTopLeft.x, frameTopLeft.y,
+                                                                                clientSize.x, clientSize.y));
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    Hooks::send (display, windowOf (peer), physical.getX(), physical.getY(), (unsigned int) juce::jmax (1, physical.getWidth()),
+                 (unsigned int) juce::jmax (1, physical.getHeight()));
+    juce::X11Symbols::getInstance()->xFlush (display);
 }
 
 void CX11Bridge::askWindowManagerToMoveFrame (juce::ComponentPeer& peer, juce::Point<int> frameTopLeft)
@@ -249,51 +595,24 @@ void CX11Bridge::askWindowManagerToMoveFrame (juce::ComponentPeer& peer, juce::P
     const auto physical = getDisplays().logicalToPhysical (frameTopLeft);
 
     // NorthWest gravity; x and y given; from the window's own client (source 1).
-    sendToWindowManager (nullptr, getWindow (peer), "_NET_MOVERESIZE_WINDOW",
+    sendToWindowManager (peer, "_NET_MOVERESIZE_WINDOW",
                          { NorthWestGravity | (1L << 8) | (1L << 9) | (1L << 12), physical.x, physical.y });
 }
 
-void CX11Bridge::setMoveFilter (void* nativeWindowHandle, MoveFilter filter)
+void CX11Bridge::sendToWindowManager (juce::ComponentPeer& peer, const char* messageType, std::initializer_list<long> data)
 {
-    if (getDisplay() == nullptr || nativeWindowHandle == nullptr)
+    auto* display = getDisplay();
+
+    if (display == nullptr)
         return;
-
-    auto& hook = MoveHook::get();
-    hook.install();
-    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindowHandle;
-
-    if (filter)
-        hook.filters[window] = std::move (filter);
-    else
-        hook.filters.erase (window);
-}
-
-void CX11Bridge::setMoveObserver (MoveObserver observer)
-{
-    if (getDisplay() == nullptr)
-        return;
-
-    auto& hook = MoveHook::get();
-    hook.install();
-    hook.observer = std::move (observer);
-}
-
-void CX11Bridge::sendToWindowManager (void* callersDisplay, unsigned long window, const char* messageType,
-                                      std::initializer_list<long> data)
-{
-    // JUCE's table of Xlib functions is filled once its window system runs.
-    if (getDisplay() == nullptr || window == 0)
-        return;
-
-    auto* display = callersDisplay != nullptr ? static_cast<::Display*> (callersDisplay) : getDisplay();
 
     auto* x = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
 
     XEvent request {};
     request.xclient.type = ClientMessage;
-    request.xclient.window = (::Window) window;
-    request.xclient.message_type = x->xInternAtom (display, messageType, False);
+    request.xclient.window = windowOf (peer);
+    request.xclient.message_type = getAtom (display, messageType);
     request.xclient.format = 32;
 
     int field = 0;
@@ -303,10 +622,12 @@ void CX11Bridge::sendToWindowManager (void* callersDisplay, unsigned long window
 
     x->xSendEvent (display, x->xDefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &request);
+    x->xFlush (display);
+}
 
-    // A caller's own connection is closed right after: what it sent must be on its way.
-    if (callersDisplay != nullptr)
-        x->xSync (display, False);
-    else
-        x->xFlush (display);
+//==============================================================================
+void CX11BridgeProbe::setMoveObserver (MoveObserver observer)
+{
+    if (getDisplay() != nullptr && CX11Bridge::Hooks::install())
+        moveObserver = std::move (observer);
 }

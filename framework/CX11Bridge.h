@@ -3,27 +3,37 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <initializer_list>
+#include <memory>
 #include <optional>
 
 /** The program's one way into JUCE's X11 layer, for what JUCE's public interface does not
-    tell or do: what waits in Xlib's queue, the window manager's own view of a window (its
-    frame, its place, whether it is zoomed or iconified) and the window manager's messages.
+    tell or do: what waits in Xlib's queue, the notices the window manager sends about a
+    window, the window manager's own view of a window (its frame, its state) and the window
+    manager's messages.
 
     Written against JUCE 7.0.5 (Debian's juce-modules-source), whose X11 layer is internal
     and shown only to a file that asks for the X headers before JUCE's own. It relies on:
     - juce::XWindowSystem::getInstanceWithoutCreating(), getDisplay(), updateConstraints();
     - juce::XWindowSystemUtilities::ScopedXLock, GetXProperty, Atoms::getCreating();
-    - juce::X11Symbols::getInstance(), the Xlib functions JUCE loaded;
+    - juce::X11Symbols::getInstance(), the Xlib functions JUCE loaded, which JUCE calls
+      through that table: xNextEvent, through which its event loop takes every event of its
+      connection (XWindowSystem::initialiseXDisplay, handleExposeEvent), and
+      xMoveResizeWindow, through which it moves and resizes its windows
+      (XWindowSystem::setBounds), both replaceable in the table;
+    - JUCE's connection hearing the structure of the root window's children (it selects
+      SubstructureNotify on the root), so that the window manager's frames' moves reach it;
     - juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(), which runs the handler
       JUCE's event loop keeps for a file descriptor (juce_linux_EventLoopInternal.h);
-    - X11Symbols::xMoveResizeWindow being the one call through which JUCE moves and resizes
-      its windows (XWindowSystem::setBounds), replaceable in JUCE's table;
-    - the native handle of a window's peer being its X window, and a peer's bounds being
-      logical pixels that juce::Displays turns into the physical pixels the server uses.
-    Without an X display every call does nothing and answers as for no window. */
+    - the native handle of a window's peer being its X window, a peer's frame
+      (getFrameSizeIfPresent) being the one JUCE counts in the places it asks for, and a
+      peer's bounds being logical pixels that juce::Displays turns into the server's pixels.
+    Every window of ours is named by its peer. Without an X display every call does nothing
+    and answers as for no window. */
 class CX11Bridge
 {
+    /** The functions put in JUCE's table of Xlib functions, and what they serve. */
+    struct Hooks;
+
 public:
     /** True when events wait in Xlib's queue while the connection has nothing to read: the
         display's handler, which JUCE runs only when the connection is readable, would not
@@ -34,53 +44,130 @@ public:
     static void handleUnseenEvents();
 
     /** Tells the window manager the window's size limits again, as JUCE does only when the
-        window moves or changes its size. */
+        window moves or changes its size. The place the window last asked for stays in the
+        hints: a window manager places a new window where it asked only while it does
+        (twm asks the user otherwise). */
     static void updateSizeHints (juce::ComponentPeer& peer);
 
-    /** The window's frame as the window manager has it now (_NET_FRAME_EXTENTS), in logical
-        pixels; JUCE reads it once and keeps it. Nothing while the window has none. */
-    static std::optional<juce::BorderSize<int>> readFrame (juce::ComponentPeer& peer);
+    //==============================================================================
+    /** A notice about a watched window, in the order the server sent them. Areas are in
+        logical pixels. */
+    struct Notice
+    {
+        enum class Kind
+        {
+            /** The window was made anew (JUCE made a new native window for it), or the watch
+                began: nothing told before holds. */
+            started,
+            /** The window's area: relative to its parent, or (fromWindowManager) the place
+                the window manager gives it on the screen, frame not counted. */
+            configured,
+            /** The area of the window that holds ours on the screen (the window manager's
+                frame), border included, relative to the root window. */
+            frameConfigured,
+            /** The window went into another parent, read from the server as it stands then:
+                frameArea and clientArea when the frame holds the window (empty when it has
+                none, or when the two readings did not agree), and where the parent lies in
+                the frame. */
+            reparented,
+            mapped,
+            unmapped,
+            /** One of the window manager's properties of the window changed. */
+            propertyChanged
+        };
 
-    /** The window's client area where the server has it now, in logical pixels, and whether
-        the top-level window around it (the window manager's frame) holds it whole: it does
-        not while the window manager slides or shrinks the frame for an effect. Empty when
-        the server cannot tell. */
-    static juce::Rectangle<int> readClientArea (juce::ComponentPeer& peer, bool& heldByFrame);
+        enum class Property
+        {
+            none,
+            wmState,        // WM_STATE
+            netWmState,     // _NET_WM_STATE
+            frameExtents,   // _NET_FRAME_EXTENTS
+            desktop         // _NET_WM_DESKTOP
+        };
 
-    /** True while the window manager has the window in its normal state (WM_STATE): framed,
-        placed and mapped, neither iconified nor withdrawn. */
-    static bool isInNormalState (juce::ComponentPeer& peer);
+        Kind kind = Kind::started;
+        bool fromWindowManager = false;
+        juce::Rectangle<int> area;
+        Property property = Property::none;
 
-    /** True while the window manager keeps the window maximised both ways (_NET_WM_STATE):
-        the zoom, however it was asked for. */
-    static bool isMaximised (juce::ComponentPeer& peer);
+        // reparented:
+        bool framed = false;                 // into a window of the window manager's
+        juce::Rectangle<int> frameArea;      // the frame, border included, on the screen
+        int frameBorder = 0;                 // the frame's own X border (frameConfigured too)
+        juce::Rectangle<int> clientArea;     // the window on the screen
+        juce::Point<int> parentInFrame;      // the parent's inside, from the frame's corner
+    };
 
-    /** Zooms the mapped window or takes the zoom back through the window manager, which
-        keeps the place to return to. */
-    static void setMaximised (juce::ComponentPeer& peer, bool maximised);
+    /** What JUCE asks the server for a watched window: the client area it means (its own
+        frame taken back out), in logical pixels. The answer: where the frame's top left is to
+        go (logical pixels), or nothing when the request is not to go out at all. */
+    using MoveDecision = std::function<std::optional<juce::Point<int>> (juce::Rectangle<int> clientArea)>;
+
+    /** Hears the notices about a window and its frame, and decides JUCE's moves of it, for
+        its lifetime; the window outlives it. The window's native window is looked up anew at
+        each notice: JUCE makes a new one at times.
+
+        JUCE calls the functions on the message thread, inside its X lock: notices as its event
+        loop takes them, before JUCE handles them; decisions as JUCE asks for a place. They may
+        read the server through this class, but must not move or change components. */
+    class Watch
+    {
+    public:
+        Watch (juce::Component& window, std::function<void (const Notice&)> onNotice, MoveDecision decideMove);
+        ~Watch();
+
+    private:
+        friend struct CX11Bridge::Hooks;
+
+        juce::Component& window;
+        std::function<void (const Notice&)> onNotice;
+        MoveDecision decideMove;
+        unsigned long heardWindow = 0;  // the native window the notices are about
+        unsigned long frameWindow = 0;  // the top-level window that holds it; 0 when unknown
+
+        JUCE_DECLARE_NON_COPYABLE (Watch)
+    };
+
+    //==============================================================================
+    /** The window manager's state of the window, as its properties say now. */
+    struct WindowManagerState
+    {
+        bool managed = false;     // WM_STATE set: the window manager took the window
+        bool normal = false;      // WM_STATE Normal: shown
+        bool iconic = false;      // WM_STATE Iconic: minimised, shaded or on another desktop
+        bool maximised = false;   // _NET_WM_STATE maximised both ways: the zoom
+        bool hidden = false;      // _NET_WM_STATE_HIDDEN
+        bool shaded = false;      // _NET_WM_STATE_SHADED
+        bool onCurrentDesktop = true;
+    };
+
+    static WindowManagerState readWindowManagerState (juce::ComponentPeer& peer);
+
+    /** The window's frame as the window manager says it (_NET_FRAME_EXTENTS), in logical
+        pixels; nothing while it says none. JUCE reads it once and keeps it. */
+    static std::optional<juce::BorderSize<int>> readFrameExtents (juce::ComponentPeer& peer);
+
+    /** Whether the window manager says it keeps the state or answers the message (its
+        _NET_SUPPORTED). */
+    static bool windowManagerSupports (const char* atomName);
+
+    /** Zooms the window or takes the zoom back through the window manager, which keeps the
+        place to return to (managed), or gives a window the window manager has not taken yet
+        the state to start in, which it reads when it takes the window (not managed). */
+    static void setMaximised (juce::ComponentPeer& peer, bool maximised, bool managed);
+
+    /** Puts the window's frame at the point (logical pixels) and gives the window the size,
+        as a request of the window's own, whatever JUCE thinks of its place. */
+    static void askForPlace (juce::ComponentPeer& peer, juce::Point<int> frameTopLeft, juce::Point<int> clientSize);
 
     /** Asks the window manager to put the window's frame at the point (logical pixels), as
         _NET_MOVERESIZE_WINDOW from the window's own client. */
     static void askWindowManagerToMoveFrame (juce::ComponentPeer& peer, juce::Point<int> frameTopLeft);
 
-    /** Says whether a move JUCE asks for a window may go to the server: JUCE sends a window
-        its own idea of its place again at the first paint after its picture has gone unused
-        for three seconds, whatever the window manager is doing with the window then. */
-    using MoveFilter = std::function<bool()>;
+    /** Sends a client message about the window to the window manager (through the root
+        window, as the window's own client does), with its data fields. */
+    static void sendToWindowManager (juce::ComponentPeer& peer, const char* messageType, std::initializer_list<long> data);
 
-    /** Puts the filter on JUCE's moves of the window (a peer's native handle), or takes it
-        off (an empty one). */
-    static void setMoveFilter (void* nativeWindowHandle, MoveFilter filter);
-
-    /** Hears every move of a window that goes to the server: the window, the place (the
-        frame's top left when JUCE knows the frame, physical pixels) and the client area's
-        size. An empty function stops it. For tests. */
-    using MoveObserver = std::function<void (unsigned long window, juce::Rectangle<int> area)>;
-    static void setMoveObserver (MoveObserver observer);
-
-    /** Sends a client message about a window to the window manager (through the root
-        window, as pagers, taskbars and the window's own client do), with its data fields.
-        display: an Xlib Display of the caller's own, or null for JUCE's connection. */
-    static void sendToWindowManager (void* display, unsigned long window, const char* messageType,
-                                     std::initializer_list<long> data);
+private:
+    friend class CX11BridgeProbe;
 };

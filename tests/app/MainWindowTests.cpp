@@ -142,7 +142,8 @@ TEST_F (MainWindow, APlaceWithoutItsFrameRestoredIntoAFramedWindowPutsTheWholeWi
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
     ASSERT_TRUE (waitForX11WindowManager());
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+    const auto frame = [&] { return window.getPlaceKeeper().getFrame(); };
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) frame(); }, 20000));
 
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     const auto framed = [&] { return getX11WindowArea (getX11TopLevelWindow (peer->getNativeHandle())); };
@@ -152,7 +153,7 @@ TEST_F (MainWindow, APlaceWithoutItsFrameRestoredIntoAFramedWindowPutsTheWholeWi
     {
         SCOPED_TRACE (state);
         ASSERT_TRUE (window.restorePlace (state));
-        EXPECT_TRUE (area.contains (peer->getFrameSizeIfPresent()->addedTo (window.getBounds()))) << window.getBounds().toString();
+        EXPECT_TRUE (area.contains (frame()->addedTo (window.getBounds()))) << window.getBounds().toString();
         EXPECT_TRUE (testsupport::pumpUntil ([&] { return area.contains (framed()) && ! framed().isEmpty(); }, 20000))
             << framed().toString();
         EXPECT_GE (window.getWidth(), SwWindow::minimumWidth);
@@ -282,15 +283,15 @@ TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhe
 {
     // JUCE sends a window its own idea of its place again at the first paint after its
     // picture has gone unused for three seconds; openbox slides the frame of a window it
-    // restores up from below the screen, and the window's idea of its place follows the
-    // slide. Whenever the program paints during the slide, it must not send the window there.
-    // The picture is let go meanwhile, as JUCE does after three seconds unused.
+    // restores up from below the screen, and JUCE's idea of the place, read from the server
+    // at a notice during the slide, is a point on the slide. Painted then, the window must
+    // not be sent there. The picture is let go meanwhile, as JUCE does after three seconds
+    // unused.
     ignoreX11Errors();
     auto& window = this->window();
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
     ASSERT_TRUE (waitForX11WindowManager());
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
     const auto handle = peer->getNativeHandle();
 
     // Where the server has the window once its frame holds it whole, the window's own idea
@@ -309,26 +310,36 @@ TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhe
     const auto iconifiedAt = juce::Time::getMillisecondCounter();
     testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - iconifiedAt > 3500; }, 10000);
 
-    // Brought back as a taskbar does it. The program hears of it once the slide is under way,
-    // with a notice that makes it read its place there, as openbox's own notices do whenever
-    // the program is late to read them; then it paints.
+    // Brought back as a taskbar does it. The window manager is held in the middle of the
+    // slide while the program hears a notice, as openbox's own notices come whenever the
+    // program is late to read them, and paints.
     RecordedX11Moves moves;
     askX11WindowManagerToActivate (handle);
     ASSERT_TRUE (waitForX11WindowEffect (handle, 10000));
-    sendX11MoveNotice (handle);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    window.repaint();
-    peer->performAnyPendingRepaintsNow();
+    {
+        PausedX11WindowManager paused;
+        ASSERT_TRUE (paused.isPaused());
+        bool held = true;
+        ASSERT_FALSE (getX11ClientArea (handle, held).isEmpty());
+        ASSERT_FALSE (held) << "the slide ended before the window manager was held";
+
+        sendX11MoveNotice (handle);
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return window.getScreenBounds() != before; }, 10000))
+            << "the program never read its place on the slide";
+        const auto onTheSlide = window.getScreenBounds();
+
+        window.repaint();
+        peer->performAnyPendingRepaintsNow();
+        const auto asked = moves.askedByJuceFor (handle);
+        ASSERT_NE (std::find (asked.begin(), asked.end(), onTheSlide), asked.end())
+            << "JUCE did not send its idea of the place again";
+    }
+
     EXPECT_TRUE (testsupport::pumpUntil (settled, 20000))
         << "the window thinks it is at " << window.getScreenBounds().toString() << ", the server has it at " << onServer.toString();
 
-    // What the program asked for, if anything, is the place the window had (its frame's top left).
-    const auto frame = *peer->getFrameSizeIfPresent();
-
-    for (const auto& move : moves.of (handle))
-        EXPECT_EQ (move.getPosition(), before.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()))
-            << "the program moved the window to " << move.toString();
-
+    // Nothing went out to the server: the window manager was to bring the window back alone.
+    EXPECT_TRUE (moves.of (handle).empty()) << "the program moved the window to " << moves.of (handle).front().toString();
     EXPECT_EQ (onServer, before);
     EXPECT_EQ (window.getScreenBounds(), before);
 }

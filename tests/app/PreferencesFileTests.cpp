@@ -4,10 +4,13 @@
 #include "framework/CWindowPlacement.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/FifoReleaser.h"
+#include "support/X11ProgramRequests.h"
 #include "support/X11TestSupport.h"
 
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -352,22 +355,15 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         auto& window = *app->getMainWindow();
 
-        // What the window asks the window manager for, at the size it really has, lies on the
-        // display. With the frame of the last run in the state, the frame too: the frame the
-        // window has, or while it has none yet, that one (the window then asks for the
-        // frame's top left corner); without it, the frame is not known yet.
+        // Where the window is put, at the size it really has, lies on the display: with the
+        // frame of the last run in the state, the frame too; without it, the frame is not
+        // known yet.
         const auto frameOfTheState = CWindowPlacement::read (state)->frame;
-        const auto onTheDisplay = [&] (juce::Rectangle<int> client, std::optional<juce::BorderSize<int>> frame) {
-            return frameOfTheState ? area.contains (frame->addedTo (client))
-                                   : area.contains (client.getPosition()) && client.getWidth() <= area.getWidth()
-                                         && client.getHeight() <= area.getHeight();
-        };
-
-        const auto frameKnown = window.getPeer()->getFrameSizeIfPresent();
-        const auto askedFrame = frameKnown ? std::optional (*frameKnown) : frameOfTheState;
-        const auto asked = frameKnown || ! frameOfTheState ? window.getBounds()
-                                                            : window.getBounds().translated (frameOfTheState->getLeft(), frameOfTheState->getTop());
-        EXPECT_TRUE (onTheDisplay (asked, askedFrame)) << state << " -> " << asked.toString();
+        const auto asked = window.getBounds();
+        const bool onTheDisplay = frameOfTheState ? area.contains (frameOfTheState->addedTo (asked))
+                                                  : area.contains (asked.getPosition()) && asked.getWidth() <= area.getWidth()
+                                                        && asked.getHeight() <= area.getHeight();
+        EXPECT_TRUE (onTheDisplay) << state << " -> " << asked.toString();
         EXPECT_GE (window.getWidth(), SwWindow::minimumWidth) << state;
         EXPECT_GE (window.getHeight(), SwWindow::minimumHeight) << state;
 
@@ -375,7 +371,7 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
         // frame included, with the frame part in the state or without.
         ASSERT_TRUE (waitForX11WindowManager());
         auto* peer = window.getPeer();
-        ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) window.getPlaceKeeper().getFrame(); }, 20000));
         const auto framed = [&] { return getX11WindowArea (getX11TopLevelWindow (peer->getNativeHandle())); };
         // (The server says nothing of a window it does not find: an empty rectangle at 0, 0.)
         EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! framed().isEmpty() && area.contains (framed()); }, 20000))
@@ -397,6 +393,83 @@ TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
     }
 }
 
+TEST_F (PreferencesFile, TheMainWindowStartsExactlyAtItsPlaceUnderLoad)
+{
+    // Busy threads beside the program, as on a loaded machine: the window manager and the
+    // program then hear each other late and out of step. Every start puts the window at its
+    // place to the pixel, and keeps it there.
+    ignoreX11Errors();
+    const auto keeper = [&] () -> const CWindowPlaceKeeper& { return app->getMainWindow()->getPlaceKeeper(); };
+    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    juce::Rectangle<int> onServer;
+    const auto shown = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handleOf(), held);
+        return held && keeper().isPlaced() && app->getMainWindow()->getScreenBounds() == onServer;
+    };
+
+    // The place with the frame this window manager gives, as a first start learns it: the
+    // window is moved there once framed, to the pixel.
+    startWith ("<preferences><main_window state=\"226 392 830 280\"/></preferences>");
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil (shown, 20000));
+    ASSERT_TRUE (waitForX11WindowManager());
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return shown() && onServer == juce::Rectangle<int> (226, 392, 830, 280); }, 20000))
+        << onServer.toString();
+    stop();
+    const auto place = mainWindowStateInFile();
+    const auto client = CWindowPlacement::read (place)->bounds;
+    EXPECT_EQ (client, juce::Rectangle<int> (226, 392, 830, 280)) << place;
+    ASSERT_TRUE (CWindowPlacement::read (place)->frame.has_value()) << place;
+
+    // Twice as many as the machine has cores, each keeping one busy while it lives.
+    struct BusyThreads
+    {
+        std::atomic<bool> busy { true };
+        std::vector<std::thread> threads;
+
+        BusyThreads()
+        {
+            for (unsigned int i = 0; i < 2 * juce::jmax (1u, std::thread::hardware_concurrency()); ++i)
+                threads.emplace_back ([this] { while (busy) {} });
+        }
+
+        ~BusyThreads()
+        {
+            busy = false;
+
+            for (auto& thread : threads)
+                thread.join();
+        }
+    } load;
+
+    // Where the frame's corner goes for the place.
+    const auto frame = *CWindowPlacement::read (place)->frame;
+    const auto corner = client.translated (-frame.getLeft(), -frame.getTop());
+
+    for (int start = 0; start < 5; ++start)
+    {
+        SCOPED_TRACE ("start " + std::to_string (start + 1));
+        RecordedX11Moves moves;
+        startWith ("<preferences><main_window state=\"" + place + "\"/></preferences>");
+
+        // Shown where it was put last before it was shown, and never moved after.
+        const auto sentAtStart = moves.of (handleOf());
+        ASSERT_FALSE (sentAtStart.empty());
+        EXPECT_EQ (sentAtStart.back(), corner) << sentAtStart.back().toString();
+        EXPECT_TRUE (testsupport::pumpUntil (shown, 20000)) << onServer.toString();
+        EXPECT_EQ (onServer, client) << onServer.toString();
+
+        // Once the window manager has done all it was asked, and the program heard it.
+        EXPECT_TRUE (waitForX11WindowManager());
+        EXPECT_TRUE (testsupport::pumpUntil (shown, 20000));
+        EXPECT_EQ (onServer, client) << onServer.toString();
+        EXPECT_EQ (moves.of (handleOf()).size(), sentAtStart.size()) << "moved once shown, to " << moves.of (handleOf()).back().toString();
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), place);
+    }
+}
+
 TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
 {
     // Zoomed through the program's command or through the window manager (the frame's
@@ -406,10 +479,12 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
     ignoreX11Errors();
     const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
     juce::Rectangle<int> onServer;
+    // Shown unzoomed where the program has heard it is.
     const auto settled = [&] {
         bool held = false;
         onServer = getX11ClientArea (handleOf(), held);
-        return held && ! isX11WindowMaximised (handleOf()) && app->getMainWindow()->getScreenBounds() == onServer;
+        return held && ! isX11WindowMaximised (handleOf()) && app->getMainWindow()->getPlaceKeeper().isPlaced()
+            && app->getMainWindow()->getScreenBounds() == onServer;
     };
     // Zoomed, and the program has heard of it.
     const auto zoomed = [&] {
@@ -427,6 +502,22 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
     const auto place = mainWindowStateInFile();
     const auto client = CWindowPlacement::read (place)->bounds;
     ASSERT_TRUE (CWindowPlacement::read (place)->frame.has_value()) << place;
+
+    if (! x11WindowManagerSupports ("_NET_WM_STATE_MAXIMIZED_VERT"))
+    {
+        // A window manager that keeps no zoom (twm): the command zooms nothing, and nothing
+        // zoomed is kept, as every start would ask for it again.
+        startWith ("<preferences><main_window state=\"" + place + "\"/></preferences>");
+        ASSERT_TRUE (testsupport::pumpUntil (settled, 20000));
+        app->perform (juce::ApplicationCommandTarget::InvocationInfo (SwApplication::zoomCommand));
+        ASSERT_TRUE (waitForX11WindowManager());
+        EXPECT_TRUE (testsupport::pumpUntil (settled, 20000));
+        EXPECT_FALSE (app->getMainWindow()->isZoomed());
+        EXPECT_EQ (onServer, client);
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), place);
+        return;
+    }
 
     for (const bool throughTheCommand : { true, false })
     {
@@ -480,10 +571,12 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
 
 TEST_F (PreferencesFile, AQuitAsSoonAsTheWindowIsUpKeepsItsPlace)
 {
-    // Before the window manager has placed the window, its bounds are the request made for
-    // the frame of the place, and a zoom is not done yet: the place kept is the one it was
-    // restored to (with the frame it has when it has one already), zoomed or not.
+    // Before the window manager has shown the window, the place kept is the one it was put
+    // at, and a zoom asked for and not done yet is kept too; a window manager that keeps no
+    // zoom (twm) does none.
     ignoreX11Errors();
+    const bool zooms = x11WindowManagerSupports ("_NET_WM_STATE_MAXIMIZED_VERT");
+
     for (auto* state : { "226 392 830 280 frame 20 1 5 1", "fs 226 392 830 280 frame 20 1 5 1", "226 392 830 280" })
     {
         startWith (juce::String ("<preferences><main_window state=\"") + state + "\"/></preferences>");
@@ -491,7 +584,7 @@ TEST_F (PreferencesFile, AQuitAsSoonAsTheWindowIsUpKeepsItsPlace)
         const auto kept = CWindowPlacement::read (mainWindowStateInFile());
         ASSERT_TRUE (kept.has_value()) << mainWindowStateInFile();
         EXPECT_EQ (kept->bounds, CWindowPlacement::read (state)->bounds) << state << " -> " << mainWindowStateInFile();
-        EXPECT_EQ (kept->fullScreen, CWindowPlacement::read (state)->fullScreen) << state << " -> " << mainWindowStateInFile();
+        EXPECT_EQ (kept->fullScreen, zooms && CWindowPlacement::read (state)->fullScreen) << state << " -> " << mainWindowStateInFile();
     }
 }
 

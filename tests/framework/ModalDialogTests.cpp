@@ -276,10 +276,9 @@ TEST_F (ModalDialogTest, TheWindowStateSavedAfterARunIsRestoredAtTheNext)
 
 TEST_F (ModalDialogTest, ADialogComesUpWhereItsStateSaysWhenTheProgramIsLateToLookAtIt)
 {
-    // A loaded machine: the program looks at its new window only after the time it gives
-    // the window manager to place it has passed, by which time the window manager has put
-    // it where it likes. The window still comes up where its state says, and only then
-    // counts as placed.
+    // A loaded machine: the program looks at its new window only once the window manager
+    // has framed and shown it. The window still comes up where its state says, and counts
+    // as placed only once the program has heard so.
     StatefulDialog dialog;
     content.setSize (240, 160);
     const juce::Point<int> wanted (131, 117);
@@ -292,18 +291,12 @@ TEST_F (ModalDialogTest, ADialogComesUpWhereItsStateSaysWhenTheProgramIsLateToLo
             && dialog.getWindow()->getScreenPosition() == position && server == position;
     };
 
-    bool placedAtOnce = true;
     ModalDriver driver;
-    driver.when ([&] { return isShowingModally (dialog); },
-                 [&] {
-                     juce::Thread::sleep (CTempDialogWindow::placingTimeMs + 1000);
-                     placedAtOnce = dialog.getWindow()->isPlaced();
-                 })
+    driver.when ([&] { return isShowingModally (dialog); }, [&] { EXPECT_TRUE (waitForX11WindowManager()); })
         .when ([&] { return isPlacedAt (wanted); }, [&] { dialog.endModal (1); });
     driver.start (20000);
 
     EXPECT_EQ (1, dialog.runModal ("Test", &content, false, false, nullptr));
-    EXPECT_FALSE (placedAtOnce) << "placed before the program looked at the window";
 }
 
 TEST_F (ModalDialogTest, ADialogAloneHearsWhereTheWindowManagerMovedItWithNoFurtherInput)
@@ -424,19 +417,80 @@ TEST_F (ModalDialogTest, ADialogIconifiedByTheWindowManagerComesBackAtOnceAndGoe
     }
 }
 
+TEST_F (ModalDialogTest, ADialogLeftOnAnotherDesktopOrShadedStaysWhereTheUserLeftIt)
+{
+    // Window managers set a window's WM_STATE to Iconic on another desktop and when shaded,
+    // not only when minimised: such a dialog goes on with its run, and asks the window
+    // manager for nothing (openbox would flag it as demanding attention, or show its
+    // desktop again), also when the focus goes to another program.
+    if (! x11WindowManagerSupports ("_NET_WM_STATE_SHADED") || ! x11WindowManagerSupports ("_NET_NUMBER_OF_DESKTOPS"))
+        GTEST_SKIP() << "needs a window manager with desktops and shading";
+
+    for (const bool onAnotherDesktop : { true, false })
+    {
+        SCOPED_TRACE (onAnotherDesktop ? "another desktop shown" : "the dialog shaded");
+        std::unique_ptr<X11OtherProgramWindow> otherProgram;
+        StatefulDialog dialog;
+        content.setSize (240, 160);
+        void* handle = nullptr;
+        bool stayedAway = false;
+
+        const auto leave = [&] (bool away) {
+            if (onAnotherDesktop)
+                askX11WindowManagerToShowDesktop (away ? 1 : 0);
+            else
+                askX11WindowManagerToChangeState (handle, "_NET_WM_STATE_SHADED", away);
+        };
+        const auto isAway = [&] {
+            return onAnotherDesktop ? getX11CurrentDesktop() == 1 : hasX11WindowState (handle, "_NET_WM_STATE_SHADED");
+        };
+
+        ModalDriver driver;
+        driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced() && dialog.getWindow()->hasKeyboardFocus (true); },
+                     [&] {
+                         handle = dialog.getWindow()->getPeer()->getNativeHandle();
+                         leave (true);
+                     })
+            .when ([&] { return isAway() && isX11WindowIconic (handle); },
+                   [&] {
+                       // Shown where the user is now.
+                       otherProgram = std::make_unique<X11OtherProgramWindow>();
+                       EXPECT_TRUE (otherProgram->takeFocus());
+                   })
+            .when ([&] { return ! dialog.getWindow()->hasKeyboardFocus (true) && ! dialog.getWindow()->isActiveWindow(); },
+                   [&] {
+                       // The program has heard that the focus left: whatever it asked the window
+                       // manager for then is done once the window manager answers.
+                       EXPECT_TRUE (waitForX11WindowManager());
+                       stayedAway = isAway() && dialog.getWindow() != nullptr
+                                    && ! hasX11WindowState (handle, "_NET_WM_STATE_DEMANDS_ATTENTION");
+                       leave (false);
+                   })
+            .when ([&] { return ! isAway() && ! isX11WindowIconic (handle); }, [&] { dialog.endModal (5); });
+        driver.start (20000);
+
+        EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed";
+        EXPECT_FALSE (driver.timedOut);
+        EXPECT_TRUE (stayedAway) << "the dialog was brought back, or flagged as demanding attention";
+        askX11WindowManagerToShowDesktop (0);
+    }
+}
+
 TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereItWas)
 {
     // Iconified while another program had the focus, the dialog stays away until a taskbar
     // brings it back, and JUCE lets its picture go meanwhile. The first paint after that
-    // sends the window's idea of its place, which must not be a point on openbox's slide.
+    // sends the window's idea of its place again, which is a point on openbox's slide when
+    // the program read it during the slide: that must not go out.
     StatefulDialog dialog;
     content.setSize (240, 160);
     X11OtherProgramWindow otherProgram;
     void* handle = nullptr;
-    juce::Rectangle<int> before, onServer;
-    juce::BorderSize<int> frame;
+    juce::Rectangle<int> before, onServer, onTheSlide;
     juce::uint32 iconifiedAt = 0;
     std::unique_ptr<RecordedX11Moves> moves;
+    std::unique_ptr<PausedX11WindowManager> paused;
+    bool heldOnTheSlide = false, askedAgain = false;
 
     const auto settled = [&] {
         bool held = false;
@@ -453,34 +507,44 @@ TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereIt
         .when ([&] { return settled() && ! dialog.getWindow()->isActiveWindow(); },
                [&] {
                    before = onServer;
-                   frame = *dialog.getWindow()->getPeer()->getFrameSizeIfPresent();
                    askX11WindowManagerToIconify (handle);
                })
         .when ([&] { return isX11WindowIconic (handle); }, [&] { iconifiedAt = juce::Time::getMillisecondCounter(); })
         .when ([&] { return juce::Time::getMillisecondCounter() - iconifiedAt > 3500; },
                [&] {
-                   // Brought back as a taskbar does it; the program hears of it once the slide
-                   // is under way.
+                   // Brought back as a taskbar does it; the window manager is held in the
+                   // middle of the slide while the program hears a notice.
                    moves = std::make_unique<RecordedX11Moves>();
                    askX11WindowManagerToActivate (handle);
-                   waitForX11WindowEffect (handle, 10000);
+
+                   if (! waitForX11WindowEffect (handle, 10000))
+                       return;
+
+                   paused = std::make_unique<PausedX11WindowManager>();
+                   bool held = true;
+                   heldOnTheSlide = paused->isPaused() && ! getX11ClientArea (handle, held).isEmpty() && ! held;
                    sendX11MoveNotice (handle);
                })
-        .when ([&] { return ! moves->of (handle).empty() || dialog.getWindow()->getScreenBounds() != before; },
+        .when ([&] { return dialog.getWindow()->getScreenBounds() != before; },
                [&] {
                    // The notice is heard: the window is painted now, as it would be at any moment.
+                   onTheSlide = dialog.getWindow()->getScreenBounds();
                    dialog.getWindow()->repaint();
                    dialog.getWindow()->getPeer()->performAnyPendingRepaintsNow();
+                   const auto asked = moves->askedByJuceFor (handle);
+                   askedAgain = std::find (asked.begin(), asked.end(), onTheSlide) != asked.end();
+                   paused.reset();
                })
         .when ([&] { return isShowingModally (dialog) && settled(); }, [&] { dialog.endModal (5); });
     driver.start (30000);
 
     EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed or stayed away";
+    paused.reset();
     EXPECT_FALSE (driver.timedOut) << "the window is at " << onServer.toString() << ", it was at " << before.toString();
+    EXPECT_TRUE (heldOnTheSlide) << "the slide ended before the window manager was held";
+    EXPECT_TRUE (askedAgain) << "JUCE did not send its idea of the place, " << onTheSlide.toString() << ", again";
     ASSERT_NE (moves, nullptr);
-    for (const auto& move : moves->of (handle))
-        EXPECT_EQ (move.getPosition(), before.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()))
-            << "the program moved the window to " << move.toString();
+    EXPECT_TRUE (moves->of (handle).empty()) << "the program moved the window to " << moves->of (handle).front().toString();
 }
 
 TEST_F (ModalDialogTest, AFixedContentSizeIsExactlyTheClientAreaWhateverTheFrame)

@@ -102,12 +102,13 @@ TEST (WindowPlacement, AWindowMovedByExactlyItsFrameGetsThere)
     juce::DocumentWindow window ("Test", juce::Colours::black, juce::DocumentWindow::closeButton, true);
     window.setUsingNativeTitleBar (true);
     window.setBounds (200, 200, 300, 200);
+    CWindowPlaceKeeper keeper (window);
     window.setVisible (true);
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
     ASSERT_TRUE (waitForX11WindowManager());
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) peer->getFrameSizeIfPresent(); }, 20000));
-    const auto frame = *peer->getFrameSizeIfPresent();
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return (bool) keeper.getFrame(); }, 20000));
+    const auto frame = *keeper.getFrame();
 
     const auto serverPosition = [&] {
         juce::Point<int> p (-1, -1);
@@ -117,7 +118,7 @@ TEST (WindowPlacement, AWindowMovedByExactlyItsFrameGetsThere)
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return serverPosition() == window.getPosition(); }, 20000));
 
     const auto target = window.getBounds().translated (frame.getLeft(), frame.getTop());
-    CWindowPlaceKeeper::moveWindow (window, target);
+    keeper.moveTo (target);
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return serverPosition() == target.getPosition(); }, 20000))
         << "the window is at " << serverPosition().toString() << ", asked for " << target.getPosition().toString();
 }

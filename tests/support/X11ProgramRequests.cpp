@@ -1,15 +1,17 @@
 #include "support/X11ProgramRequests.h"
 
-#include "framework/CX11Bridge.h"
+#include "framework/CX11BridgeProbe.h"
 
 RecordedX11Moves::RecordedX11Moves()
 {
-    CX11Bridge::setMoveObserver ([this] (unsigned long window, juce::Rectangle<int> area) { moves.push_back ({ window, area }); });
+    CX11BridgeProbe::setMoveObserver ([this] (juce::ComponentPeer& peer, const CX11BridgeProbe::Move& move) {
+        moves.push_back ({ (unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle(), move.askedByJuce, move.sent });
+    });
 }
 
 RecordedX11Moves::~RecordedX11Moves()
 {
-    CX11Bridge::setMoveObserver ({});
+    CX11BridgeProbe::setMoveObserver ({});
 }
 
 std::vector<juce::Rectangle<int>> RecordedX11Moves::of (void* nativeWindowHandle) const
@@ -17,8 +19,19 @@ std::vector<juce::Rectangle<int>> RecordedX11Moves::of (void* nativeWindowHandle
     std::vector<juce::Rectangle<int>> areas;
 
     for (const auto& move : moves)
-        if (move.window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle)
-            areas.push_back (move.area);
+        if (move.window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle && move.sent)
+            areas.push_back (*move.sent);
+
+    return areas;
+}
+
+std::vector<juce::Rectangle<int>> RecordedX11Moves::askedByJuceFor (void* nativeWindowHandle) const
+{
+    std::vector<juce::Rectangle<int>> areas;
+
+    for (const auto& move : moves)
+        if (move.window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle && move.asked)
+            areas.push_back (*move.asked);
 
     return areas;
 }

@@ -2,25 +2,29 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <vector>
 
-/** Records the places the program itself asks the X server to give its windows (the moves
-    and resizes JUCE's windowing layer sends, as they go out), while it lives. */
+/** Records the places the program asks for its windows while it lives: what JUCE's windowing
+    layer asks (the client area it means), and what goes out to the X server. */
 class RecordedX11Moves
 {
 public:
     RecordedX11Moves();
     ~RecordedX11Moves();
 
-    /** The moves asked for the native window, in order: the place as JUCE sends it (the
-        frame's top left once the frame is known) and the client area's size. */
+    /** The places that went out to the server for the native window, in order: the frame's
+        top left and the client area's size. */
     std::vector<juce::Rectangle<int>> of (void* nativeWindowHandle) const;
+
+    /** The client areas JUCE asked for the native window, in order, whether they went out or not. */
+    std::vector<juce::Rectangle<int>> askedByJuceFor (void* nativeWindowHandle) const;
 
 private:
     struct Move
     {
         unsigned long window;
-        juce::Rectangle<int> area;
+        std::optional<juce::Rectangle<int>> asked, sent;
     };
 
     std::vector<Move> moves;

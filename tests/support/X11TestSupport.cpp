@@ -1,12 +1,16 @@
 #include "support/X11TestSupport.h"
 
-#include "framework/CX11Bridge.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <poll.h>
 
@@ -228,8 +232,23 @@ void sendToWindowManager (void* nativeWindowHandle, const char* messageType, std
 {
     Connection connection;
 
-    if (connection.display != nullptr && nativeWindowHandle != nullptr)
-        CX11Bridge::sendToWindowManager (connection.display, (unsigned long) (uintptr_t) nativeWindowHandle, messageType, data);
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (Window) (uintptr_t) nativeWindowHandle;
+    request.xclient.message_type = XInternAtom (connection.display, messageType, False);
+    request.xclient.format = 32;
+
+    int field = 0;
+    for (const auto value : data)
+        if (field < 5)
+            request.xclient.data.l[field++] = value;
+
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
 }
 
 /** _NET_MOVERESIZE_WINDOW from a pager (source 2), with the fields the flags name (x, y,
@@ -302,6 +321,108 @@ bool isX11WindowMaximised (void* nativeWindowHandle)
     return maximised;
 }
 
+namespace
+{
+std::vector<Atom> readAtoms (Display* display, Window window, const char* property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+
+    if (XGetWindowProperty (display, window, XInternAtom (display, property, False), 0, 4096, False, XA_ATOM, &type, &format,
+                            &count, &remaining, &data)
+            == Success
+        && data != nullptr)
+    {
+        const auto* items = reinterpret_cast<const Atom*> (data);
+        atoms.assign (items, items + count);
+        XFree (data);
+    }
+
+    return atoms;
+}
+} // namespace
+
+bool hasX11WindowState (void* nativeWindowHandle, const char* state)
+{
+    Connection connection;
+
+    if (connection.display == nullptr || nativeWindowHandle == nullptr)
+        return false;
+
+    const auto atoms = readAtoms (connection.display, (Window) (uintptr_t) nativeWindowHandle, "_NET_WM_STATE");
+    return std::find (atoms.begin(), atoms.end(), XInternAtom (connection.display, state, False)) != atoms.end();
+}
+
+void askX11WindowManagerToChangeState (void* nativeWindowHandle, const char* state, bool add)
+{
+    Connection connection;
+
+    if (connection.display != nullptr)
+        sendToWindowManager (nativeWindowHandle, "_NET_WM_STATE",
+                             { add ? 1L : 0L, (long) XInternAtom (connection.display, state, False), 0, 2 });
+}
+
+void askX11WindowManagerToShowDesktop (int desktop)
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return;
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = DefaultRootWindow (connection.display);
+    request.xclient.message_type = XInternAtom (connection.display, "_NET_CURRENT_DESKTOP", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = desktop;
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
+                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (connection.display, False);
+}
+
+int getX11CurrentDesktop()
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return -1;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    int desktop = -1;
+
+    if (XGetWindowProperty (connection.display, DefaultRootWindow (connection.display),
+                            XInternAtom (connection.display, "_NET_CURRENT_DESKTOP", False), 0, 1, False, XA_CARDINAL, &type,
+                            &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr)
+    {
+        if (format == 32 && count == 1)
+            desktop = (int) *reinterpret_cast<unsigned long*> (data);
+
+        XFree (data);
+    }
+
+    return desktop;
+}
+
+bool x11WindowManagerSupports (const char* atomName)
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return false;
+
+    const auto atoms = readAtoms (connection.display, DefaultRootWindow (connection.display), "_NET_SUPPORTED");
+    return std::find (atoms.begin(), atoms.end(), XInternAtom (connection.display, atomName, False)) != atoms.end();
+}
+
 bool isX11WindowIconic (void* nativeWindowHandle)
 {
     Connection connection;
@@ -341,17 +462,152 @@ juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFra
 
 bool waitForX11WindowEffect (void* nativeWindowHandle, int timeoutMs)
 {
+    // One connection of the test's own, which hears the frames' moves as the window manager
+    // makes them (the root's substructure) and sleeps in between.
+    Connection connection;
+    auto* display = connection.display;
+    const auto frame = (Window) getX11TopLevelWindow (nativeWindowHandle);
+
+    if (display == nullptr || frame == 0 || frame == (Window) (uintptr_t) nativeWindowHandle)
+        return false;
+
+    XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+    XSync (display, False);
+
+    // Already under way when the notices began.
+    bool held = true;
+
+    if (! getX11ClientArea (nativeWindowHandle, held).isEmpty() && ! held)
+        return true;
+
+    // The window's corner in its frame and its size stay as they are during an effect; the
+    // frame does not hold it while the frame's own area, as the notice gives it, is too small
+    // for it there.
+    int x = 0, y = 0, width = 0, height = 0;
+    Window child = 0;
+
+    if (! getX11WindowSize (nativeWindowHandle, width, height)
+        || ! XTranslateCoordinates (display, (Window) (uintptr_t) nativeWindowHandle, frame, 0, 0, &x, &y, &child))
+        return false;
+
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
 
-    while (std::chrono::steady_clock::now() < deadline)
+    for (;;)
     {
-        bool held = true;
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
 
-        if (! getX11ClientArea (nativeWindowHandle, held).isEmpty() && ! held)
-            return true;
+            if (event.type != ConfigureNotify || event.xconfigure.window != frame)
+                continue;
+
+            const auto& moved = event.xconfigure;
+
+            if (! juce::Rectangle<int> (0, 0, moved.width + 2 * moved.border_width, moved.height + 2 * moved.border_width)
+                      .contains (juce::Rectangle<int> (x, y, width, height)))
+                return true;
+        }
+
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+
+        if (left.count() <= 0)
+            return false;
+
+        pollfd fd { ConnectionNumber (display), POLLIN, 0 };
+        ::poll (&fd, 1, (int) left.count());
     }
+}
 
-    return false;
+namespace
+{
+/** The window manager's name, as it gives it on its check window (_NET_SUPPORTING_WM_CHECK). */
+std::string getWindowManagerName (Display* display)
+{
+    const auto readWindow = [&] (Window window, const char* name, Atom type) -> std::vector<unsigned char> {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned char> bytes;
+
+        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 256, False, type, &actualType, &format,
+                                &count, &remaining, &data)
+                == Success
+            && data != nullptr)
+        {
+            // Xlib hands 32-bit items as longs.
+            bytes.assign (data, data + count * (format == 32 ? sizeof (long) : (size_t) (format / 8)));
+            XFree (data);
+        }
+
+        return bytes;
+    };
+
+    const auto check = readWindow (DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+
+    if (check.size() < sizeof (Window))
+        return {};
+
+    Window checkWindow = 0;
+    std::memcpy (&checkWindow, check.data(), sizeof (Window));
+    const auto name = readWindow (checkWindow, "_NET_WM_NAME", XInternAtom (display, "UTF8_STRING", False));
+    return std::string (name.begin(), name.end());
+}
+} // namespace
+
+PausedX11WindowManager::PausedX11WindowManager()
+{
+    Connection connection;
+
+    if (connection.display == nullptr)
+        return;
+
+    // The window manager of the test's display: the process of that name started for it
+    // (the same DISPLAY), as the test command starts it.
+    auto name = getWindowManagerName (connection.display);
+    std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+    const auto* ourDisplay = std::getenv ("DISPLAY");
+
+    if (name.empty() || ourDisplay == nullptr)
+        return;
+
+    const auto wantedDisplay = std::string ("DISPLAY=") + ourDisplay;
+
+    // (The files of /proc tell no size: they are read to their end.)
+    const auto readWhole = [] (const juce::File& file) {
+        std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+    };
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto pid = entry.getFile().getFileName().getIntValue();
+
+        if (pid <= 0 || juce::String (readWhole (entry.getFile().getChildFile ("comm"))).trim().toStdString() != name)
+            continue;
+
+        if (readWhole (entry.getFile().getChildFile ("environ")).find (wantedDisplay + '\0') == std::string::npos)
+            continue;
+
+        if (::kill (pid, SIGSTOP) == 0)
+            process = pid;
+
+        return;
+    }
+}
+
+PausedX11WindowManager::~PausedX11WindowManager()
+{
+    resume();
+}
+
+void PausedX11WindowManager::resume()
+{
+    if (process > 0)
+        ::kill (process, SIGCONT);
+
+    process = 0;
 }
 
 void sendX11MoveNotice (void* nativeWindowHandle)
@@ -611,12 +867,55 @@ juce::Image captureX11Screen (juce::Rectangle<int> area)
     return image;
 }
 
+namespace
+{
+/** The round trip through a window manager that answers no EWMH request: a small window of
+    the test's own, mapped where it asks to be, is taken (WM_STATE set) once the window manager
+    has handled what came before, and goes again. */
+bool waitForWindowManagerToTakeAWindow (Display* display)
+{
+    const auto root = DefaultRootWindow (display);
+    const auto window = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+    const auto wmState = XInternAtom (display, "WM_STATE", False);
+    XSizeHints hints {};
+    hints.flags = USPosition | USSize;
+    XSetWMNormalHints (display, window, &hints);
+    XSelectInput (display, window, PropertyChangeMask);
+    XMapWindow (display, window);
+    XFlush (display);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    bool answered = false;
+
+    while (! answered && std::chrono::steady_clock::now() < deadline)
+    {
+        XEvent event;
+
+        if (XCheckTypedWindowEvent (display, window, PropertyNotify, &event))
+        {
+            answered = event.xproperty.atom == wmState && event.xproperty.state == PropertyNewValue;
+            continue;
+        }
+
+        pollfd fd { ConnectionNumber (display), POLLIN, 0 };
+        ::poll (&fd, 1, 50);
+    }
+
+    XDestroyWindow (display, window);
+    XSync (display, False);
+    return answered;
+}
+} // namespace
+
 bool waitForX11WindowManager()
 {
     Connection connection;
 
     if (connection.display == nullptr)
         return false;
+
+    if (! x11WindowManagerSupports ("_NET_REQUEST_FRAME_EXTENTS"))
+        return waitForWindowManagerToTakeAWindow (connection.display);
 
     // A window manager sets the frame extents of a window that asks for them; an unmapped
     // window of the test's own asks, and hears when they are set.

@@ -56,6 +56,22 @@ void askX11WindowManagerToMaximise (void* nativeWindowHandle, bool maximised);
 /** True while the window manager keeps the window maximised both ways (its _NET_WM_STATE). */
 bool isX11WindowMaximised (void* nativeWindowHandle);
 
+/** True while the window's _NET_WM_STATE holds the state (_NET_WM_STATE_SHADED, say). */
+bool hasX11WindowState (void* nativeWindowHandle, const char* state);
+
+/** Asks the window manager to add the state to the window or take it away (_NET_WM_STATE),
+    as a pager or the frame's buttons do. */
+void askX11WindowManagerToChangeState (void* nativeWindowHandle, const char* state, bool add);
+
+/** Asks the window manager to show another desktop (_NET_CURRENT_DESKTOP), as a pager does. */
+void askX11WindowManagerToShowDesktop (int desktop);
+
+/** The desktop shown (_NET_CURRENT_DESKTOP); -1 when the window manager keeps none. */
+int getX11CurrentDesktop();
+
+/** Whether the window manager says it keeps the state or answers the message (_NET_SUPPORTED). */
+bool x11WindowManagerSupports (const char* atomName);
+
 /** True while the window manager keeps the window iconified (its WM_STATE). */
 bool isX11WindowIconic (void* nativeWindowHandle);
 
@@ -67,8 +83,28 @@ juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFra
 /** Waits, without running the program's message loop, until the window manager is in the
     middle of an effect on the window (its frame does not hold the client area whole, as
     while openbox slides a restored window's frame up from below the screen), so that its
-    notices wait unread on the program's connection. False when none is seen in time. */
+    notices wait unread on the program's connection. It hears the frame's moves on a
+    connection of its own and sleeps in between. False when none is seen in time. */
 bool waitForX11WindowEffect (void* nativeWindowHandle, int timeoutMs);
+
+/** Stops the window manager of the test's display (SIGSTOP) while it lives, so that whatever
+    it is in the middle of (a slide) stays as it is; it goes on when resumed. */
+class PausedX11WindowManager
+{
+public:
+    PausedX11WindowManager();
+    ~PausedX11WindowManager();
+
+    /** False when the window manager's process was not found. */
+    bool isPaused() const noexcept { return process > 0; }
+
+    void resume();
+
+private:
+    int process = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (PausedX11WindowManager)
+};
 
 /** Tells a window that the window manager moved it, as the window manager does when it moves
     a window's frame (a synthetic ConfigureNotify): the window reads its place from the
@@ -130,6 +166,7 @@ juce::Image captureX11Screen (juce::Rectangle<int> area);
 
 /** Returns once the window manager has handled every request that reached it before the
     call (it answers a request of the test's own, as it handles requests in order), so that
-    everything it was going to do about them has been sent. False when no window manager
+    everything it was going to do about them has been sent. One that gives no frame extents
+    (twm) answers by taking a small window of the test's own. False when no window manager
     answered within a generous time. */
 bool waitForX11WindowManager();
