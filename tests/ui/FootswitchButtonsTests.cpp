@@ -32,7 +32,8 @@ SwControlCfg* makeControl (int numStates)
     return control;
 }
 
-/** Footswitch 3 plays note 60 on the current patch; a buttons panel of the Part's size. */
+/** Footswitch 3 plays note 60 on the current patch; a buttons panel of 450 × 400, the size it has
+    in the main window's content at its own size of 830 × 400. */
 class ButtonsPanel : public ::testing::Test
 {
 protected:

@@ -11,7 +11,8 @@ using namespace enginetest;
 
 namespace
 {
-/** Pedal 11 sends controller 7 with its value; a sliders panel of the Part's size. */
+/** Pedal 11 sends controller 7 with its value; a sliders panel of 170 × 400, the size it has in
+    the main window's content at its own size of 830 × 400. */
 class SlidersPanel : public ::testing::Test
 {
 protected:
