@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
+#include <initializer_list>
 #include <optional>
 
 /** The program's one way into JUCE's X11 layer, for what JUCE's public interface does not
@@ -20,6 +20,8 @@
       connection (XWindowSystem::initialiseXDisplay, handleExposeEvent), and
       xMoveResizeWindow, through which it moves and resizes its windows
       (XWindowSystem::setBounds), both replaceable in the table;
+    - XWindowSystem::setBounds writing the size hints (WM_NORMAL_HINTS) with the place
+      alone just before it moves the window, and updateConstraints with the limits alone;
     - JUCE's connection hearing the structure of the root window's children (it selects
       SubstructureNotify on the root), so that the window manager's frames' moves reach it;
     - juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(), which runs the handler
