@@ -18,14 +18,7 @@ SwWindow::SwWindow()
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     centreWithSize (minimumWidth, minimumHeight);
-
-    // On the desktop only now that it is set up: JUCE shows a window on the desktop each
-    // time its title bar or its resizing changes, and a window shown before it is placed
-    // comes up elsewhere first. A new peer starts without the window's constrainer.
-    addToDesktop();
-
-    if (auto* peer = getPeer())
-        peer->setConstrainer (getConstrainer());
+    CWindowPlaceKeeper::addToDesktopUnshown (*this);
 }
 
 SwWindow::~SwWindow() = default;

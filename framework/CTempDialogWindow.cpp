@@ -124,15 +124,8 @@ CTempDialogWindow::CTempDialogWindow (const juce::String& title, juce::Component
 
     setResizable (canResize, canResize && useBottomRightCornerResizer);
 
-    // On the desktop only now that it is set up: JUCE shows a window on the desktop each time
-    // its title bar or its resizing changes, and a window shown before it is placed comes up
-    // elsewhere first.
-    // A new peer starts without the window's constrainer.
     centreWithSize (getWidth(), getHeight());
-    addToDesktop();
-
-    if (auto* peer = getPeer())
-        peer->setConstrainer (getConstrainer());
+    CWindowPlaceKeeper::addToDesktopUnshown (*this);
 
     // The state brings back the position; a window the user cannot resize keeps the size its
     // content asks for. Without one, the window's client area is centred.
@@ -155,14 +148,9 @@ bool CTempDialogWindow::restorePlacement (const juce::String& state, bool withSi
 
     // At the size the window really takes: its limits applied, or its content's own size.
     if (withSize)
-    {
         setBoundsConstrained (saved);
-        saved.setSize (getWidth(), getHeight());
-    }
-    else
-    {
-        saved.setSize (getWidth(), getHeight());
-    }
+
+    saved.setSize (getWidth(), getHeight());
 
     placement->bounds = CWindowPlacement::fitIntoAreas (saved, placement->frame.value_or (juce::BorderSize<int>()),
                                                         CWindowPlacement::getDisplayAreas());

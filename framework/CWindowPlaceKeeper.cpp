@@ -131,6 +131,15 @@ void CWindowPlaceKeeper::moveTo (juce::Rectangle<int> bounds)
                              { bounds.getWidth(), bounds.getHeight() });
 }
 
+void CWindowPlaceKeeper::addToDesktopUnshown (juce::ResizableWindow& window)
+{
+    jassert (! window.isVisible());
+    window.addToDesktop();
+
+    if (auto* peer = window.getPeer())
+        peer->setConstrainer (window.getConstrainer());
+}
+
 std::optional<juce::Point<int>> CWindowPlaceKeeper::decideMove (juce::Rectangle<int> clientArea)
 {
     auto* peer = window.getPeer();

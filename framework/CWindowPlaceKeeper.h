@@ -62,11 +62,14 @@ public:
     /** The frame the window manager gives the window; nothing before it has taken it. */
     std::optional<juce::BorderSize<int>> getFrame() const { return view.getFrame(); }
 
-    /** What the window manager says of the window. */
-    const CWindowManagerView& getView() const noexcept { return view; }
-
     /** Puts the window's client area at the bounds, whatever JUCE thinks of its place now. */
     void moveTo (juce::Rectangle<int> bounds);
+
+    /** Puts a window made off the desktop and set up there on the desktop, not shown. JUCE
+        shows a window on the desktop each time its title bar or its resizing changes, and a
+        window shown before it is placed comes up elsewhere first; and JUCE gives a new
+        window's peer no constrainer. */
+    static void addToDesktopUnshown (juce::ResizableWindow& window);
 
 private:
     /** Where the frame's corner goes for a client area JUCE asks for; nothing for a re-send

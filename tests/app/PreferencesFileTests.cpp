@@ -522,11 +522,15 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
     for (const bool throughTheCommand : { true, false })
     {
         SCOPED_TRACE (throughTheCommand ? "the program's command" : "the window manager");
+        // Done once the window manager has answered: it says the window is zoomed or not
+        // before it moves the window, and the place in between is no place to judge.
         const auto zoom = [&] (bool on) {
             if (throughTheCommand)
                 app->perform (juce::ApplicationCommandTarget::InvocationInfo (SwApplication::zoomCommand));
             else
                 askX11WindowManagerToMaximise (handleOf(), on);
+
+            EXPECT_TRUE (waitForX11WindowManager());
         };
 
         // Zoomed, the picture let go (as JUCE does after three seconds unused) and painted

@@ -1,5 +1,4 @@
 #include "app/AppTestSupport.h"
-#include "engine/SwEngineView.h"
 #include "support/ProcessSignals.h"
 #include "support/TempFolder.h"
 #include "support/X11TestSupport.h"
@@ -108,7 +107,7 @@ private:
 };
 } // namespace
 
-TEST (Startup, TheProgramOpensTheDocumentOnItsCommandLineAndThePedalboardPlaysIt)
+TEST (Startup, TheProgramOpensTheDocumentOnItsCommandLineThePedalboardPlaysItAndNoThreadTakesAQuitSignal)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -166,6 +165,13 @@ TEST (Startup, TheProgramOpensTheDocumentOnItsCommandLineAndThePedalboardPlaysIt
     }
 
     EXPECT_TRUE (heard) << "the synthesiser received nothing:\n" << log.loadFileAsString();
+
+    // Every thread blocks the signals that end the program, the input's reading thread too:
+    // its main blocks them before JUCE or a library starts a thread. A thread that let them
+    // through would meet a logout's SIGTERM with the default action, and the program would end
+    // at once, its preferences unwritten.
+    EXPECT_NE (testsupport::threadNamed ((pid_t) program.getId(), "MIDI in FCB1010"), 0);
+    EXPECT_EQ (testsupport::threadsNotBlocking ((pid_t) program.getId(), { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), "");
 }
 
 namespace
@@ -198,14 +204,16 @@ void expectAnOrderlyEndAfter (const std::function<void (ChildProgram&)>& sendSig
     ChildProgram program ({ SOLEWISE_PROGRAM_PATH }, environment, log);
     ASSERT_TRUE (program.started());
 
+    // Seen once is enough: JUCE may make the box's native window anew right after.
     const auto deadline = juce::Time::getMillisecondCounter() + 90000;
-    while (! isX11WindowShowing (program.getId(), "Preferences") && juce::Time::getMillisecondCounter() < deadline)
+    bool shown = false;
+    while (! (shown = isX11WindowShowing (program.getId(), "Preferences")) && juce::Time::getMillisecondCounter() < deadline)
     {
         ASSERT_TRUE (program.isRunning()) << "the program ended with status " << program.getStatus() << ":\n"
                                           << log.loadFileAsString();
         juce::Thread::sleep (100);
     }
-    ASSERT_TRUE (isX11WindowShowing (program.getId(), "Preferences")) << "the box never showed:\n" << log.loadFileAsString();
+    ASSERT_TRUE (shown) << "the box never showed:\n" << log.loadFileAsString();
 
     sendSignals (program);
     ASSERT_TRUE (program.waitForEnd (30000)) << "the program ran on after the signals:\n" << log.loadFileAsString();
@@ -267,52 +275,4 @@ TEST (Startup, TheSignalsOfALogoutInEitherOrderAreOneQuitWhicheverThreadTheyReac
         sendFromAnotherProcess ((pid_t) program.getId(), SIGHUP);
         sendFromAnotherProcess ((pid_t) program.getId(), SIGTERM);
     });
-}
-
-TEST (Startup, EveryThreadOfTheRunningProgramBlocksTheSignalsThatEndIt)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-
-    // Its main blocks them before JUCE or a library starts a thread. A thread that let them
-    // through would meet a logout's SIGTERM with the default action, and the program would
-    // end at once, its preferences unwritten. Checked with the main window up and the
-    // pedalboard's input open, whose thread reads the device.
-    const auto root = testsupport::freshTempFolder ("solewise-mask-test");
-    struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { root };
-
-    const auto home = root.getChildFile ("home");
-    const auto preferences = home.getChildFile (".config/Solewise/preferences.xml");
-    ASSERT_TRUE (preferences.getParentDirectory().createDirectory());
-    ASSERT_TRUE (preferences.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<preferences version=\"2.0.1\">"
-                                              "<midi_in device=\"FCB1010\" channel=\"3\"/></preferences>"));
-
-    const auto midi = root.getChildFile ("midi");
-    ASSERT_TRUE (midi.getChildFile ("in/FCB1010").create().wasOk());
-    ASSERT_TRUE (midi.getChildFile ("out").createDirectory());
-
-    juce::StringPairArray environment;
-    environment.set ("HOME", home.getFullPathName());
-    environment.set (CMidiPorts::directoryVariable, midi.getFullPathName());
-
-    const auto log = root.getChildFile ("program.log");
-    ChildProgram program ({ SOLEWISE_PROGRAM_PATH }, environment, log);
-    ASSERT_TRUE (program.started());
-
-    const auto pid = (pid_t) program.getId();
-    const auto title = juce::String (SwEngineView::defaultApplicationName) + SwWindow::titleSeparator + SwDocument::untitledTitle;
-    const auto running = [&] {
-        return isX11WindowShowing (pid, title.toRawUTF8()) && testsupport::threadNamed (pid, "MIDI in FCB1010") != 0;
-    };
-
-    const auto deadline = juce::Time::getMillisecondCounter() + 90000;
-    while (! running() && juce::Time::getMillisecondCounter() < deadline)
-    {
-        ASSERT_TRUE (program.isRunning()) << "the program ended with status " << program.getStatus() << ":\n"
-                                          << log.loadFileAsString();
-        juce::Thread::sleep (50);
-    }
-    ASSERT_TRUE (running()) << "the window or the input never came:\n" << log.loadFileAsString();
-
-    EXPECT_EQ (testsupport::threadsNotBlocking (pid, { SIGTERM, SIGINT, SIGHUP }).joinIntoString (", "), "");
 }

@@ -869,21 +869,10 @@ juce::Image captureX11Screen (juce::Rectangle<int> area)
 
 namespace
 {
-/** The round trip through a window manager that answers no EWMH request: a small window of
-    the test's own, mapped where it asks to be, is taken (WM_STATE set) once the window manager
-    has handled what came before, and goes again. */
-bool waitForWindowManagerToTakeAWindow (Display* display)
+/** Waits until the window manager sets the property on the test's window, which hears its
+    property changes; then the window goes. */
+bool waitForWindowManagerToSet (Display* display, Window window, Atom property)
 {
-    const auto root = DefaultRootWindow (display);
-    const auto window = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
-    const auto wmState = XInternAtom (display, "WM_STATE", False);
-    XSizeHints hints {};
-    hints.flags = USPosition | USSize;
-    XSetWMNormalHints (display, window, &hints);
-    XSelectInput (display, window, PropertyChangeMask);
-    XMapWindow (display, window);
-    XFlush (display);
-
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     bool answered = false;
 
@@ -893,7 +882,7 @@ bool waitForWindowManagerToTakeAWindow (Display* display)
 
         if (XCheckTypedWindowEvent (display, window, PropertyNotify, &event))
         {
-            answered = event.xproperty.atom == wmState && event.xproperty.state == PropertyNewValue;
+            answered = event.xproperty.atom == property && event.xproperty.state == PropertyNewValue;
             continue;
         }
 
@@ -910,21 +899,28 @@ bool waitForWindowManagerToTakeAWindow (Display* display)
 bool waitForX11WindowManager()
 {
     Connection connection;
+    auto* display = connection.display;
 
-    if (connection.display == nullptr)
+    if (display == nullptr)
         return false;
 
-    if (! x11WindowManagerSupports ("_NET_REQUEST_FRAME_EXTENTS"))
-        return waitForWindowManagerToTakeAWindow (connection.display);
-
-    // A window manager sets the frame extents of a window that asks for them; an unmapped
-    // window of the test's own asks, and hears when they are set.
-    auto* display = connection.display;
     const auto root = DefaultRootWindow (display);
     const auto window = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
-    const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
     XSelectInput (display, window, PropertyChangeMask);
 
+    // A window manager that answers no EWMH request (twm) takes a window mapped where it asks
+    // to be once it has handled what came before.
+    if (! x11WindowManagerSupports ("_NET_REQUEST_FRAME_EXTENTS"))
+    {
+        XSizeHints hints {};
+        hints.flags = USPosition | USSize;
+        XSetWMNormalHints (display, window, &hints);
+        XMapWindow (display, window);
+        XFlush (display);
+        return waitForWindowManagerToSet (display, window, XInternAtom (display, "WM_STATE", False));
+    }
+
+    // Any other sets the frame extents of an unmapped window that asks for them.
     XEvent request {};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
@@ -932,24 +928,5 @@ bool waitForX11WindowManager()
     request.xclient.format = 32;
     XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush (display);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    bool answered = false;
-
-    while (! answered && std::chrono::steady_clock::now() < deadline)
-    {
-        XEvent event;
-
-        if (XCheckTypedWindowEvent (display, window, PropertyNotify, &event))
-        {
-            answered = event.xproperty.atom == extents && event.xproperty.state == PropertyNewValue;
-            continue;
-        }
-
-        pollfd fd { ConnectionNumber (display), POLLIN, 0 };
-        ::poll (&fd, 1, 50);
-    }
-
-    XDestroyWindow (display, window);
-    return answered;
+    return waitForWindowManagerToSet (display, window, XInternAtom (display, "_NET_FRAME_EXTENTS", False));
 }
