@@ -68,9 +68,9 @@ private:
     CClientSizeLimits sizeLimits { *this, minimumWidth, minimumHeight, maximumSize, maximumSize };
     CWindowPlaceKeeper placeKeeper { *this };
 
-    // The main window lives as long as the program: its vertical blanks see to it that the
-    // pictures left by boxes, menus and other windows of the program are painted over.
-    CX11QueueWatch queueWatch { *this };
+    // The main window lives as long as the program: the watch sees to it that the pictures
+    // left by boxes, menus and other windows of the program are painted over.
+    CX11QueueWatch queueWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwWindow)
 };

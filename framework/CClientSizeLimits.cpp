@@ -8,7 +8,7 @@ CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, in
       minimumHeight (minHeight),
       maximumWidth (maxWidth),
       maximumHeight (maxHeight),
-      vBlank (&w, [this] { tellWindowManager(); })
+      watch (w, [this] (const CX11Bridge::Notice&) { triggerAsyncUpdate(); }, {})
 {
     setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
 
@@ -21,6 +21,8 @@ CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, in
 
 CClientSizeLimits::~CClientSizeLimits()
 {
+    cancelPendingUpdate();
+
     if (window.getConstrainer() == this)
         window.setConstrainer (nullptr);
 }
@@ -35,7 +37,7 @@ void CClientSizeLimits::checkBounds (juce::Rectangle<int>& bounds, const juce::R
                                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                                      bool isStretchingBottom, bool isStretchingRight)
 {
-    // The frame may have become known since the last vertical blank.
+    // The frame may have become known since the last notice was handled.
     followFrame();
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
                                                    isStretchingBottom, isStretchingRight);
@@ -58,7 +60,7 @@ void CClientSizeLimits::followFrame()
                    maximumWidth + frame.getLeftAndRight(), maximumHeight + frame.getTopAndBottom());
 }
 
-void CClientSizeLimits::tellWindowManager()
+void CClientSizeLimits::handleAsyncUpdate()
 {
     followFrame();
     auto* peer = window.getPeer();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/CX11Bridge.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The size limits of a resizable window's client area, the area inside the native frame.
@@ -9,7 +11,8 @@
     frame's size. These limits are the client area's plus the frame of the moment, and the
     window manager is told again whenever the frame changes. Installs itself as the window's
     constrainer for its lifetime. */
-class CClientSizeLimits : public juce::ComponentBoundsConstrainer
+class CClientSizeLimits : public juce::ComponentBoundsConstrainer,
+                          private juce::AsyncUpdater
 {
 public:
     CClientSizeLimits (juce::ResizableWindow& window, int minimumWidth, int minimumHeight, int maximumWidth,
@@ -28,9 +31,10 @@ private:
     /** Limits that count the window's frame of the moment. */
     void followFrame();
 
-    /** At a vertical blank: limits changed since the window manager was last told are told
-        to it, and the window is given at least its minimum size. */
-    void tellWindowManager();
+    /** Once JUCE has handled a notice about the window, which may have told it the frame:
+        limits changed since the window manager was last told are told to it, and the window
+        is given at least its minimum size. */
+    void handleAsyncUpdate() override;
 
     juce::ResizableWindow& window;
     const int minimumWidth;
@@ -39,7 +43,7 @@ private:
     const int maximumHeight;
     juce::BorderSize<int> frame;
     bool untold = false;
-    juce::VBlankAttachment vBlank;
+    CX11Bridge::Watch watch;
 
     JUCE_DECLARE_NON_COPYABLE (CClientSizeLimits)
 };

@@ -86,7 +86,7 @@ private:
 
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.
-    CX11QueueWatch queueWatch { *this };
+    CX11QueueWatch queueWatch;
 
     // Puts the window where its state says and tells where it is; brought back after being
     // iconified, the window comes back where it was.

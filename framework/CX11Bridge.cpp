@@ -8,9 +8,16 @@
 #include "framework/CX11Bridge.h"
 #include "framework/CX11BridgeProbe.h"
 
+#include <X11/Xproto.h>
+
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <poll.h>
 #include <vector>
+
+// Xlib declares it in Xlibint.h, whose min and max macros break C++.
+extern "C" Bool (*XESetWireToEvent (Display*, int, Bool (*) (Display*, XEvent*, xEvent*))) (Display*, XEvent*, xEvent*);
 
 namespace
 {
@@ -166,19 +173,43 @@ CX11BridgeProbe::MoveObserver moveObserver;
 } // namespace
 
 //==============================================================================
-/** JUCE's event loop takes every event of its connection through xNextEvent, and moves and
-    resizes its windows through xMoveResizeWindow, on the message thread and inside its X
-    lock; the hooks stand before both, for the windows watched. Each new watch checks that
-    JUCE's table still holds them, and puts them back when it does not. */
+/** JUCE's event loop reads its connection through xPending and takes every event of it
+    through xNextEvent, and JUCE moves and resizes its windows through xMoveResizeWindow, on
+    the message thread and inside its X lock; the hooks stand before all three, for the
+    windows watched. Each new watch or listener checks that JUCE's table still holds them,
+    and puts them back when it does not. Every event that enters Xlib's queue passes the
+    converter hooked for its type, whoever reads it from the connection. */
 struct CX11Bridge::Hooks
 {
+    using Converter = Bool (*) (::Display*, XEvent*, xEvent*);
+
     std::vector<Watch*> watches;
+    juce::X11Symbols::XPending countPending = nullptr;
     juce::X11Symbols::XNextEvent takeNextEvent = nullptr;
     juce::X11Symbols::XMoveResizeWindow moveResizeWindow = nullptr;
 
+    /** Xlib's own converters, by event type, of the display the hooks are on. */
+    ::Display* convertersDisplay = nullptr;
+    std::array<Converter, 128> converters {};
+
+    /** Told from whatever thread reads the connection. */
+    std::mutex listenersLock;
+    std::vector<QueueListener*> listeners;
+
+    /** Inside the event loop's own reading and taking: what enters the queue then, it takes. */
+    static inline thread_local int takingForEventLoop = 0;
+
+    struct ScopedTaking
+    {
+        ScopedTaking() { ++takingForEventLoop; }
+        ~ScopedTaking() { --takingForEventLoop; }
+    };
+
     static Hooks& get()
     {
-        static Hooks hooks;
+        // Never destroyed: Xlib converts events until JUCE closes the display, which may be
+        // among the program's last acts.
+        static auto& hooks = *new Hooks();
         return hooks;
     }
 
@@ -187,8 +218,14 @@ struct CX11Bridge::Hooks
         auto& hooks = get();
         auto* table = juce::X11Symbols::getInstance();
 
-        if (table->xNextEvent == nullptr || table->xMoveResizeWindow == nullptr)
+        if (table->xPending == nullptr || table->xNextEvent == nullptr || table->xMoveResizeWindow == nullptr)
             return false;
+
+        if (table->xPending != &pending)
+        {
+            hooks.countPending = table->xPending;
+            table->xPending = &pending;
+        }
 
         if (table->xNextEvent != &nextEvent)
         {
@@ -202,14 +239,59 @@ struct CX11Bridge::Hooks
             table->xMoveResizeWindow = &moveResize;
         }
 
+        if (auto* display = getDisplay(); display != nullptr && display != hooks.convertersDisplay)
+        {
+            // Inside Xlib's lock: no event is converted meanwhile.
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+
+            // 0 and 1 are errors and replies, never queued.
+            for (int type = 2; type < (int) hooks.converters.size(); ++type)
+                if (const auto original = XESetWireToEvent (display, type, &converted); original != &converted)
+                    hooks.converters[(size_t) type] = original;
+
+            hooks.convertersDisplay = display;
+        }
+
         return true;
+    }
+
+    static int pending (::Display* display)
+    {
+        const ScopedTaking taking;
+        return get().countPending (display);
     }
 
     static int nextEvent (::Display* display, XEvent* event)
     {
-        const auto result = get().takeNextEvent (display, event);
+        const auto result = [&] {
+            const ScopedTaking taking;
+            return get().takeNextEvent (display, event);
+        }();
+
         JUCE_ASSERT_MESSAGE_THREAD
         get().hear (display, *event);
+        return result;
+    }
+
+    /** An event enters the queue: Xlib converts it from the wire, inside its lock. */
+    static Bool converted (::Display* display, XEvent* event, xEvent* wire)
+    {
+        auto& hooks = get();
+        const auto original = hooks.converters[(size_t) (wire->u.u.type & 0x7f)];
+
+        if (original == nullptr)
+            return False;
+
+        const auto result = original (display, event, wire);
+
+        if (takingForEventLoop == 0)
+        {
+            const std::lock_guard<std::mutex> lock (hooks.listenersLock);
+
+            for (auto* listener : hooks.listeners)
+                listener->entered();
+        }
+
         return result;
     }
 
@@ -220,7 +302,7 @@ struct CX11Bridge::Hooks
         auto* peer = findPeer (window);
 
         const auto watch = std::find_if (hooks.watches.begin(), hooks.watches.end(), [&] (Watch* w) {
-            return peer != nullptr && w->window.getPeer() == peer;
+            return peer != nullptr && w->decideMove && w->window.getPeer() == peer;
         });
 
         if (peer != nullptr && watch != hooks.watches.end())
@@ -419,6 +501,24 @@ CX11Bridge::Watch::~Watch()
 {
     auto& watches = Hooks::get().watches;
     watches.erase (std::remove (watches.begin(), watches.end(), this), watches.end());
+}
+
+//==============================================================================
+CX11Bridge::QueueListener::QueueListener (std::function<void()> heard) : entered (std::move (heard))
+{
+    if (getDisplay() != nullptr && Hooks::install())
+    {
+        auto& hooks = Hooks::get();
+        const std::lock_guard<std::mutex> lock (hooks.listenersLock);
+        hooks.listeners.push_back (this);
+    }
+}
+
+CX11Bridge::QueueListener::~QueueListener()
+{
+    auto& hooks = Hooks::get();
+    const std::lock_guard<std::mutex> lock (hooks.listenersLock);
+    hooks.listeners.erase (std::remove (hooks.listeners.begin(), hooks.listeners.end(), this), hooks.listeners.end());
 }
 
 //==============================================================================

@@ -16,10 +16,12 @@
     - juce::XWindowSystem::getInstanceWithoutCreating(), getDisplay(), updateConstraints();
     - juce::XWindowSystemUtilities::ScopedXLock, GetXProperty, Atoms::getCreating();
     - juce::X11Symbols::getInstance(), the Xlib functions JUCE loaded, which JUCE calls
-      through that table: xNextEvent, through which its event loop takes every event of its
-      connection (XWindowSystem::initialiseXDisplay, handleExposeEvent), and
-      xMoveResizeWindow, through which it moves and resizes its windows
-      (XWindowSystem::setBounds), both replaceable in the table;
+      through that table: xPending and xNextEvent, through which its event loop reads the
+      connection and takes every event of it (XWindowSystem::initialiseXDisplay,
+      handleExposeEvent), and xMoveResizeWindow, through which it moves and resizes its
+      windows (XWindowSystem::setBounds), all replaceable in the table;
+    - JUCE loading the same libX11 the program links, whose converters of events from the
+      wire (XESetWireToEvent) see every event that enters the queue;
     - XWindowSystem::setBounds writing the size hints (WM_NORMAL_HINTS) with the place
       alone just before it moves the window, and updateConstraints with the limits alone;
     - JUCE's connection hearing the structure of the root window's children (it selects
@@ -44,6 +46,24 @@ public:
 
     /** Runs the display's handler, which reads the whole queue, when events wait unseen. */
     static void handleUnseenEvents();
+
+    /** Hears events enter Xlib's queue through a call other than JUCE's event loop taking
+        them (a flush, a query's answer), for its lifetime: such events wait unseen when
+        nothing more arrives. entered runs on the thread that made the call, inside Xlib's
+        lock: it may post a message and do nothing else. */
+    class QueueListener
+    {
+    public:
+        explicit QueueListener (std::function<void()> entered);
+        ~QueueListener();
+
+    private:
+        friend struct CX11Bridge::Hooks;
+
+        std::function<void()> entered;
+
+        JUCE_DECLARE_NON_COPYABLE (QueueListener)
+    };
 
     /** Tells the window manager the window's size limits again, as JUCE does only when the
         window moves or changes its size. The place the window last asked for stays in the
@@ -105,8 +125,8 @@ public:
         go (logical pixels), or nothing when the request is not to go out at all. */
     using MoveDecision = std::function<std::optional<juce::Point<int>> (juce::Rectangle<int> clientArea)>;
 
-    /** Hears the notices about a window and its frame, and decides JUCE's moves of it, for
-        its lifetime; the window outlives it. The window's native window is looked up anew at
+    /** Hears the notices about a window and its frame, and decides JUCE's moves of it (a
+        watch without a decision only hears), for its lifetime; the window outlives it. The window's native window is looked up anew at
         each notice: JUCE makes a new one at times.
 
         JUCE calls the functions on the message thread, inside its X lock: notices as its event

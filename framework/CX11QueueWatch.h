@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/CX11Bridge.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Keeps X events from waiting unseen in Xlib's queue. JUCE's handler of the display's
@@ -8,15 +10,13 @@
     have arrived, and many such calls are made outside the handler (a window being destroyed
     waits so, and most of JUCE's windowing calls flush). Events taken into the queue that way
     stay there until the next event arrives on the connection: a box closed, or a window
-    resized, leaves its old picture on the windows below until the mouse moves. At every
-    vertical blank of the watched window (JUCE's own timer, so there are no extra wake-ups),
-    events found waiting with nothing left to read on the connection are handed to JUCE's
-    handler, as a message of their own. */
+    resized, leaves its old picture on the windows below until the mouse moves. When events
+    enter the queue so, the next message hands those still waiting, with nothing left to read
+    on the connection, to JUCE's handler. Nothing is checked while no event comes. */
 class CX11QueueWatch : private juce::AsyncUpdater
 {
 public:
-    /** Watches while the window is on the desktop; the window outlives the watch. */
-    explicit CX11QueueWatch (juce::Component& window);
+    CX11QueueWatch();
     ~CX11QueueWatch() override;
 
     /** True when events wait in the queue and the connection has nothing to read: the
@@ -24,12 +24,10 @@ public:
     static bool hasUnseenEvents();
 
 private:
-    /** At a vertical blank: events found waiting unseen are handled by the next message. */
-    void check();
-
+    /** Not from inside Xlib's reading: handling the events may delete windows. */
     void handleAsyncUpdate() override;
 
-    juce::VBlankAttachment vBlank;
+    CX11Bridge::QueueListener listener;
 
     JUCE_DECLARE_NON_COPYABLE (CX11QueueWatch)
 };
