@@ -351,17 +351,37 @@ struct CX11Bridge::Hooks
         get().moveResizeWindow (display, window, x, y, width, height);
     }
 
+    /** Where a window sits in the server's tree, read once for all the watches of one event. */
+    struct TreeReading
+    {
+        ::Display* display;
+        ::Window window = 0;
+        std::optional<TreePlace> place;
+
+        const TreePlace& of (::Window w)
+        {
+            if (! place || window != w)
+            {
+                window = w;
+                place = readTreePlace (display, w);
+            }
+
+            return *place;
+        }
+    };
+
     void hear (::Display* display, const XEvent& event)
     {
         // A watch may go while another hears: the list is copied.
         const auto listening = watches;
+        TreeReading tree { display, 0, {} };
 
         for (auto* watch : listening)
             if (std::find (watches.begin(), watches.end(), watch) != watches.end())
-                hear (display, *watch, event);
+                hear (display, tree, *watch, event);
     }
 
-    static void hear (::Display* display, Watch& watch, const XEvent& event)
+    static void hear (::Display* display, TreeReading& tree, Watch& watch, const XEvent& event)
     {
         auto* peer = watch.window.getPeer();
 
@@ -377,7 +397,7 @@ struct CX11Bridge::Hooks
             watch.onNotice ({});
 
             // The window may sit in a frame already (the watch began late).
-            heardReparent (display, watch, *peer);
+            heardReparent (tree, watch, *peer);
         }
 
         Notice notice;
@@ -420,7 +440,7 @@ struct CX11Bridge::Hooks
                 if (event.xreparent.event != window || event.xreparent.window != window)
                     return;
 
-                heardReparent (display, watch, *peer);
+                heardReparent (tree, watch, *peer);
                 return;
 
             case MapNotify:
@@ -467,10 +487,10 @@ struct CX11Bridge::Hooks
     }
 
     /** Into a new parent: the frame is found in the server's tree. */
-    static void heardReparent (::Display* display, Watch& watch, juce::ComponentPeer& peer)
+    static void heardReparent (TreeReading& reading, Watch& watch, juce::ComponentPeer& peer)
     {
         const auto window = windowOf (peer);
-        const auto tree = readTreePlace (display, window);
+        const auto& tree = reading.of (window);
         watch.frameWindow = tree.frame;
 
         Notice notice;
