@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <vector>
@@ -170,13 +171,17 @@ TreePlace readTreePlace (::Display* display, ::Window window)
 }
 
 CX11BridgeProbe::MoveObserver moveObserver;
+CX11BridgeProbe::HintsObserver hintsObserver;
+
+/** The flags of WM_NORMAL_HINTS that give the window's place, as JUCE writes them alone. */
+constexpr long placeFlags = USPosition | USSize | PPosition | PSize;
 } // namespace
 
 //==============================================================================
 /** JUCE's event loop reads its connection through xPending and takes every event of it
-    through xNextEvent, and JUCE moves and resizes its windows through xMoveResizeWindow, on
-    the message thread and inside its X lock; the hooks stand before all three, for the
-    windows watched. Each new watch or listener checks that JUCE's table still holds them,
+    through xNextEvent, JUCE moves and resizes its windows through xMoveResizeWindow and
+    writes their size hints through xSetWMNormalHints, on the message thread and inside its X
+    lock; the hooks stand before all four, for the windows watched. Each new watch or listener checks that JUCE's table still holds them,
     and puts them back when it does not. Every event that enters Xlib's queue passes the
     converter hooked for its type, whoever reads it from the connection. */
 struct CX11Bridge::Hooks
@@ -187,6 +192,13 @@ struct CX11Bridge::Hooks
     juce::X11Symbols::XPending countPending = nullptr;
     juce::X11Symbols::XNextEvent takeNextEvent = nullptr;
     juce::X11Symbols::XMoveResizeWindow moveResizeWindow = nullptr;
+    juce::X11Symbols::XSetWMNormalHints setNormalHints = nullptr;
+
+    /** The size hints JUCE last wrote for each watched window: it writes the place
+        (setBounds) and the limits (updateConstraints, also at each notice of the window's
+        place it handles) apart, each write taking the other out; the hints that go out hold
+        both, the place from the last write that had one. */
+    std::map<::Window, XSizeHints> written;
 
     /** Xlib's own converters, by event type, of the display the hooks are on. */
     ::Display* convertersDisplay = nullptr;
@@ -218,7 +230,8 @@ struct CX11Bridge::Hooks
         auto& hooks = get();
         auto* table = juce::X11Symbols::getInstance();
 
-        if (table->xPending == nullptr || table->xNextEvent == nullptr || table->xMoveResizeWindow == nullptr)
+        if (table->xPending == nullptr || table->xNextEvent == nullptr || table->xMoveResizeWindow == nullptr
+            || table->xSetWMNormalHints == nullptr)
             return false;
 
         if (table->xPending != &pending)
@@ -237,6 +250,12 @@ struct CX11Bridge::Hooks
         {
             hooks.moveResizeWindow = table->xMoveResizeWindow;
             table->xMoveResizeWindow = &moveResize;
+        }
+
+        if (table->xSetWMNormalHints != &normalHints)
+        {
+            hooks.setNormalHints = table->xSetWMNormalHints;
+            table->xSetWMNormalHints = &normalHints;
         }
 
         if (auto* display = getDisplay(); display != nullptr && display != hooks.convertersDisplay)
@@ -307,10 +326,6 @@ struct CX11Bridge::Hooks
 
         if (peer != nullptr && watch != hooks.watches.end())
         {
-            // JUCE has just replaced the size hints with the place alone: the limits go back
-            // in, whether the request goes out or not.
-            CX11Bridge::updateSizeHints (*peer);
-
             // The client area JUCE means: it asks for its own idea of the frame's corner.
             auto physical = juce::Rectangle<int> (x, y, (int) width, (int) height);
 
@@ -340,6 +355,40 @@ struct CX11Bridge::Hooks
         }
 
         send (display, window, x, y, width, height);
+    }
+
+    static void normalHints (::Display* display, ::Window window, XSizeHints* hints)
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        auto& hooks = get();
+        auto* peer = findPeer (window);
+        const bool watched = peer != nullptr && std::any_of (hooks.watches.begin(), hooks.watches.end(), [&] (Watch* w) {
+            return w->window.getPeer() == peer;
+        });
+
+        if (! watched || hints == nullptr)
+        {
+            hooks.setNormalHints (display, window, hints);
+            return;
+        }
+
+        const bool withPlace = (hints->flags & placeFlags) != 0;
+
+        if (hintsObserver)
+            hintsObserver (*peer, withPlace);
+
+        // The limits from the write that had them, the place from the one that had it.
+        auto& last = hooks.written[window];
+        const auto& place = withPlace ? *hints : last;
+        auto merged = withPlace ? last : *hints;
+        merged.flags = (merged.flags & ~placeFlags) | (place.flags & placeFlags);
+        merged.x = place.x;
+        merged.y = place.y;
+        merged.width = place.width;
+        merged.height = place.height;
+
+        last = merged;
+        hooks.setNormalHints (display, window, &merged);
     }
 
     static void send (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height)
@@ -519,8 +568,13 @@ CX11Bridge::Watch::Watch (juce::Component& w, std::function<void (const Notice&)
 
 CX11Bridge::Watch::~Watch()
 {
-    auto& watches = Hooks::get().watches;
-    watches.erase (std::remove (watches.begin(), watches.end(), this), watches.end());
+    auto& hooks = Hooks::get();
+    hooks.watches.erase (std::remove (hooks.watches.begin(), hooks.watches.end(), this), hooks.watches.end());
+
+    if (auto* peer = window.getPeer())
+        hooks.written.erase (windowOf (*peer));
+
+    hooks.written.erase (heardWindow);
 }
 
 //==============================================================================
@@ -567,35 +621,10 @@ void CX11Bridge::handleUnseenEvents()
 void CX11Bridge::updateSizeHints (juce::ComponentPeer& peer)
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = getDisplay();
 
-    if (system == nullptr || display == nullptr)
-        return;
-
-    // WM_NORMAL_HINTS as Xlib lays them out: flags, x, y, width, height, then the limits.
-    constexpr long hintCount = 18;
-    constexpr unsigned long placeFlags = USPosition | USSize | PPosition | PSize;
-    const auto window = windowOf (peer);
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto before = readProperty (display, window, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS, hintCount);
-
-    // JUCE writes the limits alone, and so takes the place out of the hints.
-    system->updateConstraints (window);
-
-    auto after = readProperty (display, window, "WM_NORMAL_HINTS", XA_WM_SIZE_HINTS, hintCount);
-
-    if (before.size() < 5 || (before[0] & placeFlags) == 0 || after.size() != (size_t) hintCount)
-        return;
-
-    std::vector<long> hints (after.begin(), after.end());
-    hints[0] = (long) ((after[0] & ~placeFlags) | (before[0] & placeFlags));
-
-    for (size_t i = 1; i < 5; ++i)
-        hints[i] = (long) before[i];
-
-    juce::X11Symbols::getInstance()->xChangeProperty (display, window, XA_WM_NORMAL_HINTS, XA_WM_SIZE_HINTS, 32,
-                                                      PropModeReplace, reinterpret_cast<const unsigned char*> (hints.data()),
-                                                      (int) hintCount);
+    // JUCE writes the limits alone; the hook keeps the place in.
+    if (system != nullptr && getDisplay() != nullptr && Hooks::install())
+        system->updateConstraints (windowOf (peer));
 }
 
 CX11Bridge::WindowManagerState CX11Bridge::readWindowManagerState (juce::ComponentPeer& peer)
@@ -750,4 +779,10 @@ void CX11BridgeProbe::setMoveObserver (MoveObserver observer)
 {
     if (getDisplay() != nullptr && CX11Bridge::Hooks::install())
         moveObserver = std::move (observer);
+}
+
+void CX11BridgeProbe::setHintsObserver (HintsObserver observer)
+{
+    if (getDisplay() != nullptr && CX11Bridge::Hooks::install())
+        hintsObserver = std::move (observer);
 }

@@ -18,12 +18,14 @@
     - juce::X11Symbols::getInstance(), the Xlib functions JUCE loaded, which JUCE calls
       through that table: xPending and xNextEvent, through which its event loop reads the
       connection and takes every event of it (XWindowSystem::initialiseXDisplay,
-      handleExposeEvent), and xMoveResizeWindow, through which it moves and resizes its
-      windows (XWindowSystem::setBounds), all replaceable in the table;
+      handleExposeEvent), xMoveResizeWindow, through which it moves and resizes its
+      windows (XWindowSystem::setBounds), and xSetWMNormalHints, through which it writes
+      their size hints, all replaceable in the table;
     - JUCE loading the same libX11 the program links, whose converters of events from the
       wire (XESetWireToEvent) see every event that enters the queue;
     - XWindowSystem::setBounds writing the size hints (WM_NORMAL_HINTS) with the place
-      alone just before it moves the window, and updateConstraints with the limits alone;
+      alone just before it moves the window, and updateConstraints (called also whenever
+      JUCE handles a notice of the window's place) with the limits alone;
     - JUCE's connection hearing the structure of the root window's children (it selects
       SubstructureNotify on the root), so that the window manager's frames' moves reach it;
     - juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(), which runs the handler
@@ -65,10 +67,11 @@ public:
         JUCE_DECLARE_NON_COPYABLE (QueueListener)
     };
 
-    /** Tells the window manager the window's size limits again, as JUCE does only when the
-        window moves or changes its size. The place the window last asked for stays in the
-        hints: a window manager places a new window where it asked only while it does
-        (twm asks the user otherwise). */
+    /** Tells the window manager a watched window's size limits again, as JUCE does only when
+        the window moves or JUCE hears where it is. Whoever writes them, the size hints of a
+        watched window keep the place it last asked for beside the limits (JUCE writes each
+        alone, taking the other out): a window manager places a new window where it asked
+        only while they say so (openbox centres it otherwise, twm asks the user). */
     static void updateSizeHints (juce::ComponentPeer& peer);
 
     //==============================================================================

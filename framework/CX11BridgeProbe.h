@@ -6,7 +6,8 @@
 #include <optional>
 
 /** What the tests see of the X11 bridge and nothing else needs: the places the program asks
-    for its windows, where the request is made, and what goes out to the server. */
+    for its windows and the size hints JUCE writes for them, where the request is made, and
+    what goes out to the server. */
 class CX11BridgeProbe
 {
 public:
@@ -25,4 +26,9 @@ public:
         function stops it. */
     using MoveObserver = std::function<void (juce::ComponentPeer& peer, const Move& move)>;
     static void setMoveObserver (MoveObserver observer);
+
+    /** Hears JUCE write the size hints of a watched window, as it does: with the place alone
+        (withPlace) or with the limits alone. An empty function stops it. */
+    using HintsObserver = std::function<void (juce::ComponentPeer& peer, bool withPlace)>;
+    static void setHintsObserver (HintsObserver observer);
 };

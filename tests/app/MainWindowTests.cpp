@@ -161,6 +161,50 @@ TEST_F (MainWindow, APlaceWithoutItsFrameRestoredIntoAFramedWindowPutsTheWholeWi
     }
 }
 
+TEST_F (MainWindow, APlacePutBeforeShowingOutlastsJuceWritingTheLimitsAgain)
+{
+    // JUCE writes the size limits again, alone, whenever it hears where the window is: so it
+    // does for the notice of the place the window is put at before it shows. The window
+    // manager must still find that place asked for when it takes the window, or it places the
+    // window itself (openbox centres it) and the window has to be moved after showing.
+    ignoreX11Errors();
+    SwWindow window;
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto handle = peer->getNativeHandle();
+    const juce::Rectangle<int> place (226, 392, 830, 280);
+
+    RecordedX11SizeHints hints;
+    ASSERT_TRUE (window.restorePlace (place.toString() + " frame 20 1 5 1"));
+
+    const auto limitsWrittenAfterThePlace = [&] {
+        const auto writes = hints.writesWithPlace (handle);
+        const auto placeWritten = std::find (writes.begin(), writes.end(), true);
+        return placeWritten != writes.end() && std::find (placeWritten, writes.end(), false) != writes.end();
+    };
+    ASSERT_TRUE (testsupport::pumpUntil (limitsWrittenAfterThePlace, 20000));
+
+    EXPECT_TRUE (asksX11ForAUserPlace (handle));
+    int minimumWidth = 0, minimumHeight = 0;
+    EXPECT_TRUE (getX11MinimumSize (handle, minimumWidth, minimumHeight));
+    EXPECT_EQ (minimumWidth, SwWindow::minimumWidth);
+
+    // Shown at the place, where the window manager put it alone.
+    RecordedX11Moves moves;
+    window.setVisible (true);
+    juce::Rectangle<int> onServer;
+    const auto shown = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handle, held);
+        return held && window.getPlaceKeeper().isPlaced() && window.getScreenBounds() == onServer;
+    };
+    ASSERT_TRUE (testsupport::pumpUntil (shown, 20000));
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil (shown, 20000));
+    EXPECT_EQ (onServer, place) << onServer.toString();
+    EXPECT_TRUE (moves.of (handle).empty()) << "moved once shown, to " << moves.of (handle).front().toString();
+}
+
 TEST_F (MainWindow, DeletingTheWindowTakesItsPanelsAndListAlong)
 {
     auto window = std::make_unique<SwWindow>();

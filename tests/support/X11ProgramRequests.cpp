@@ -35,3 +35,26 @@ std::vector<juce::Rectangle<int>> RecordedX11Moves::askedByJuceFor (void* native
 
     return areas;
 }
+
+RecordedX11SizeHints::RecordedX11SizeHints()
+{
+    CX11BridgeProbe::setHintsObserver ([this] (juce::ComponentPeer& peer, bool withPlace) {
+        writes.emplace_back ((unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle(), withPlace);
+    });
+}
+
+RecordedX11SizeHints::~RecordedX11SizeHints()
+{
+    CX11BridgeProbe::setHintsObserver ({});
+}
+
+std::vector<bool> RecordedX11SizeHints::writesWithPlace (void* nativeWindowHandle) const
+{
+    std::vector<bool> kinds;
+
+    for (const auto& [window, withPlace] : writes)
+        if (window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle)
+            kinds.push_back (withPlace);
+
+    return kinds;
+}

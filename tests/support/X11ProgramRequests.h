@@ -31,3 +31,20 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RecordedX11Moves)
 };
+
+/** Records, while it lives, how JUCE writes the size hints of the program's windows: with the
+    place alone or with the limits alone, in order. */
+class RecordedX11SizeHints
+{
+public:
+    RecordedX11SizeHints();
+    ~RecordedX11SizeHints();
+
+    /** For the native window, in order: true for a write of the place, false for the limits. */
+    std::vector<bool> writesWithPlace (void* nativeWindowHandle) const;
+
+private:
+    std::vector<std::pair<unsigned long, bool>> writes;
+
+    JUCE_DECLARE_NON_COPYABLE (RecordedX11SizeHints)
+};

@@ -208,6 +208,17 @@ unsigned long getX11TopLevelWindow (void* nativeWindowHandle)
     }
 }
 
+bool asksX11ForAUserPlace (void* nativeWindowHandle)
+{
+    Connection connection;
+    XSizeHints hints {};
+    long supplied = 0;
+
+    return connection.display != nullptr && nativeWindowHandle != nullptr
+        && XGetWMNormalHints (connection.display, (Window) (uintptr_t) nativeWindowHandle, &hints, &supplied) != 0
+        && (hints.flags & USPosition) != 0;
+}
+
 bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height)
 {
     Connection connection;

@@ -32,6 +32,10 @@ unsigned long getX11TopLevelWindow (void* nativeWindowHandle);
     it asks for none. */
 bool getX11MinimumSize (void* nativeWindowHandle, int& width, int& height);
 
+/** Whether a window's size hints say that the place it asks for is the user's (USPosition),
+    which a window manager keeps to when it takes the window. */
+bool asksX11ForAUserPlace (void* nativeWindowHandle);
+
 /** Asks the window manager to give a window's client area this size, as a pager or the user
     dragging a border does (the window manager applies the window's size hints). */
 void askX11WindowManagerToResize (void* nativeWindowHandle, int width, int height);
