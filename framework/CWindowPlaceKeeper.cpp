@@ -1,11 +1,5 @@
 #include "framework/CWindowPlaceKeeper.h"
 
-namespace
-{
-constexpr const char* maximisedVertically = "_NET_WM_STATE_MAXIMIZED_VERT";
-constexpr const char* maximisedHorizontally = "_NET_WM_STATE_MAXIMIZED_HORZ";
-} // namespace
-
 CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w)
     : window (w),
       idea (w.getBounds()),
@@ -94,9 +88,7 @@ void CWindowPlaceKeeper::setZoomed (bool zoomed)
 {
     auto* peer = window.getPeer();
 
-    // A window manager that keeps no such state zooms nothing (twm).
-    if (peer == nullptr || ! CX11Bridge::windowManagerSupports (maximisedVertically)
-        || ! CX11Bridge::windowManagerSupports (maximisedHorizontally))
+    if (peer == nullptr || ! CX11Bridge::windowManagerMaximises())
         return;
 
     // Before the window manager has taken the window, the window starts zoomed; the window

@@ -684,6 +684,11 @@ bool CX11Bridge::windowManagerSupports (const char* atomName)
     return contains (supported, getAtom (display, atomName));
 }
 
+bool CX11Bridge::windowManagerMaximises()
+{
+    return windowManagerSupports (maximisedVertically) && windowManagerSupports (maximisedHorizontally);
+}
+
 void CX11Bridge::setMaximised (juce::ComponentPeer& peer, bool maximised, bool managed)
 {
     auto* display = getDisplay();

@@ -176,6 +176,10 @@ public:
         _NET_SUPPORTED). */
     static bool windowManagerSupports (const char* atomName);
 
+    /** Whether the window manager keeps windows maximised both ways: one that does not
+        (twm) zooms nothing. */
+    static bool windowManagerMaximises();
+
     /** Zooms the window or takes the zoom back through the window manager, which keeps the
         place to return to (managed), or gives a window the window manager has not taken yet
         the state to start in, which it reads when it takes the window (not managed). */

@@ -358,11 +358,12 @@ TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhe
     // slide while the program hears a notice, as openbox's own notices come whenever the
     // program is late to read them, and paints.
     RecordedX11Moves moves;
+    X11WindowManagerProcess windowManager;
+    ASSERT_TRUE (windowManager.isFound());
     askX11WindowManagerToActivate (handle);
     ASSERT_TRUE (waitForX11WindowEffect (handle, 10000));
     {
-        PausedX11WindowManager paused;
-        ASSERT_TRUE (paused.isPaused());
+        ASSERT_TRUE (windowManager.pause());
         bool held = true;
         ASSERT_FALSE (getX11ClientArea (handle, held).isEmpty());
         ASSERT_FALSE (held) << "the slide ended before the window manager was held";
@@ -377,6 +378,7 @@ TEST_F (ApplicationWindow, BroughtBackAfterSecondsIconifiedTheWindowComesBackWhe
         const auto asked = moves.askedByJuceFor (handle);
         ASSERT_NE (std::find (asked.begin(), asked.end(), onTheSlide), asked.end())
             << "JUCE did not send its idea of the place again";
+        windowManager.resume();
     }
 
     EXPECT_TRUE (testsupport::pumpUntil (settled, 20000))

@@ -489,7 +489,7 @@ TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereIt
     juce::Rectangle<int> before, onServer, onTheSlide;
     juce::uint32 iconifiedAt = 0;
     std::unique_ptr<RecordedX11Moves> moves;
-    std::unique_ptr<PausedX11WindowManager> paused;
+    X11WindowManagerProcess windowManager;
     bool heldOnTheSlide = false, askedAgain = false;
 
     const auto settled = [&] {
@@ -520,9 +520,8 @@ TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereIt
                    if (! waitForX11WindowEffect (handle, 10000))
                        return;
 
-                   paused = std::make_unique<PausedX11WindowManager>();
                    bool held = true;
-                   heldOnTheSlide = paused->isPaused() && ! getX11ClientArea (handle, held).isEmpty() && ! held;
+                   heldOnTheSlide = windowManager.pause() && ! getX11ClientArea (handle, held).isEmpty() && ! held;
                    sendX11MoveNotice (handle);
                })
         .when ([&] { return dialog.getWindow()->getScreenBounds() != before; },
@@ -533,13 +532,13 @@ TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereIt
                    dialog.getWindow()->getPeer()->performAnyPendingRepaintsNow();
                    const auto asked = moves->askedByJuceFor (handle);
                    askedAgain = std::find (asked.begin(), asked.end(), onTheSlide) != asked.end();
-                   paused.reset();
+                   windowManager.resume();
                })
         .when ([&] { return isShowingModally (dialog) && settled(); }, [&] { dialog.endModal (5); });
     driver.start (30000);
 
     EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed or stayed away";
-    paused.reset();
+    windowManager.resume();
     EXPECT_FALSE (driver.timedOut) << "the window is at " << onServer.toString() << ", it was at " << before.toString();
     EXPECT_TRUE (heldOnTheSlide) << "the slide ended before the window manager was held";
     EXPECT_TRUE (askedAgain) << "JUCE did not send its idea of the place, " << onTheSlide.toString() << ", again";

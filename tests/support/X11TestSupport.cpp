@@ -380,19 +380,10 @@ void askX11WindowManagerToShowDesktop (int desktop)
 {
     Connection connection;
 
-    if (connection.display == nullptr)
-        return;
-
-    XEvent request {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = DefaultRootWindow (connection.display);
-    request.xclient.message_type = XInternAtom (connection.display, "_NET_CURRENT_DESKTOP", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = desktop;
-    request.xclient.data.l[1] = CurrentTime;
-    XSendEvent (connection.display, DefaultRootWindow (connection.display), False,
-                SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XSync (connection.display, False);
+    // A message about the root window, as pagers send it.
+    if (connection.display != nullptr)
+        sendToWindowManager ((void*) (uintptr_t) DefaultRootWindow (connection.display), "_NET_CURRENT_DESKTOP",
+                             { desktop, CurrentTime });
 }
 
 int getX11CurrentDesktop()
@@ -567,7 +558,7 @@ std::string getWindowManagerName (Display* display)
 }
 } // namespace
 
-PausedX11WindowManager::PausedX11WindowManager()
+X11WindowManagerProcess::X11WindowManagerProcess()
 {
     Connection connection;
 
@@ -601,24 +592,28 @@ PausedX11WindowManager::PausedX11WindowManager()
         if (readWhole (entry.getFile().getChildFile ("environ")).find (wantedDisplay + '\0') == std::string::npos)
             continue;
 
-        if (::kill (pid, SIGSTOP) == 0)
-            process = pid;
-
+        process = pid;
         return;
     }
 }
 
-PausedX11WindowManager::~PausedX11WindowManager()
+X11WindowManagerProcess::~X11WindowManagerProcess()
 {
     resume();
 }
 
-void PausedX11WindowManager::resume()
+bool X11WindowManagerProcess::pause()
 {
-    if (process > 0)
+    paused = paused || (process > 0 && ::kill (process, SIGSTOP) == 0);
+    return paused;
+}
+
+void X11WindowManagerProcess::resume()
+{
+    if (paused)
         ::kill (process, SIGCONT);
 
-    process = 0;
+    paused = false;
 }
 
 void sendX11MoveNotice (void* nativeWindowHandle)

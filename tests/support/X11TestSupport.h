@@ -91,23 +91,27 @@ juce::Rectangle<int> getX11ClientArea (void* nativeWindowHandle, bool& heldByFra
     connection of its own and sleeps in between. False when none is seen in time. */
 bool waitForX11WindowEffect (void* nativeWindowHandle, int timeoutMs);
 
-/** Stops the window manager of the test's display (SIGSTOP) while it lives, so that whatever
-    it is in the middle of (a slide) stays as it is; it goes on when resumed. */
-class PausedX11WindowManager
+/** The window manager of the test's display, found when made (before the effect to catch,
+    as finding it takes a while), which pause() stops (SIGSTOP) at once, so that whatever it
+    is in the middle of (a slide) stays as it is; it goes on when resumed, or when this goes. */
+class X11WindowManagerProcess
 {
 public:
-    PausedX11WindowManager();
-    ~PausedX11WindowManager();
+    X11WindowManagerProcess();
+    ~X11WindowManagerProcess();
 
     /** False when the window manager's process was not found. */
-    bool isPaused() const noexcept { return process > 0; }
+    bool isFound() const noexcept { return process > 0; }
 
+    /** True once stopped, until resumed. */
+    bool pause();
     void resume();
 
 private:
     int process = 0;
+    bool paused = false;
 
-    JUCE_DECLARE_NON_COPYABLE (PausedX11WindowManager)
+    JUCE_DECLARE_NON_COPYABLE (X11WindowManagerProcess)
 };
 
 /** Tells a window that the window manager moved it, as the window manager does when it moves
