@@ -75,13 +75,13 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
         // Iconified by the window manager (openbox offers every window its minimise button,
         // whatever the window asks for), or left on another desktop, the window stops showing
         // and JUCE ends its modal loop as if it had been closed. Nothing asked for that: the
-        // dialog goes on, and comes back when the user minimised it.
+        // dialog goes on, and comes back when the user minimised it; minimised while the user
+        // works in another program, once the program's own windows get the focus back.
         if (! window->takeIconified() || endAsked || ! window->isVisible()
             || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
             break;
 
-        if (window->isMinimisedByWindowManager())
-            window->comeBack();
+        window->comeBackIfMinimised();
     }
 
     saveWindowState (window->getPlaceState());

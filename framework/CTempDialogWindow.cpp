@@ -234,8 +234,30 @@ void CTempDialogWindow::globalFocusChanged (juce::Component* focusedComponent)
     if (focusedComponent != nullptr && (focusedComponent == this || isParentOf (focusedComponent)))
         return;
 
-    if (isMinimisedByWindowManager())
-        comeBack();
+    comeBackIfMinimised();
+}
+
+void CTempDialogWindow::hear (const CX11Bridge::Notice& notice)
+{
+    using Kind = CX11Bridge::Notice::Kind;
+    using Property = CX11Bridge::Notice::Property;
+
+    if (notice.kind == Kind::started)
+        focused = minimised = minimisedWithTheFocus = false;
+    else if (notice.kind == Kind::focusChanged)
+        focused = notice.focused;
+    else if (notice.kind == Kind::propertyChanged
+             && (notice.property == Property::wmState || notice.property == Property::netWmState))
+    {
+        // The window manager hides the window before it hands the focus on: the focus the
+        // window has at the first notice that finds it minimised is the one it had then.
+        const bool now = isMinimisedByWindowManager();
+
+        if (now && ! minimised)
+            minimisedWithTheFocus = focused;
+
+        minimised = now;
+    }
 }
 
 bool CTempDialogWindow::isMinimisedByWindowManager() const
@@ -254,10 +276,18 @@ bool CTempDialogWindow::isMinimisedByWindowManager() const
     return state.hidden && ! state.shaded && state.onCurrentDesktop;
 }
 
-void CTempDialogWindow::comeBack()
+bool CTempDialogWindow::comeBackIfMinimised()
 {
+    if (! isMinimisedByWindowManager())
+        return false;
+
+    // Minimised while the user works in another program: the user gets on with that.
+    if (! minimisedWithTheFocus && CX11Bridge::isFocusWithAnotherProgram())
+        return true;
+
     // JUCE asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as a taskbar
     // does), which restores an iconified one; on this platform setMinimised (false) only
     // maps the window again, which openbox does not take as a restore.
     toFront (true);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CWindowPlaceKeeper.h"
+#include "framework/CX11Bridge.h"
 #include "framework/CX11QueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,13 +44,11 @@ public:
         the user left. */
     bool takeIconified() noexcept { return std::exchange (iconified, false); }
 
-    /** True while the window manager keeps the window minimised, as the user's minimise
-        button does: hidden, not shaded, and on the desktop shown (or all). A window manager
-        without that state says so by the window's iconic state alone. */
-    bool isMinimisedByWindowManager() const;
-
-    /** Brings the window back from being iconified, in front and with the focus. */
-    void comeBack();
+    /** Brings the window back, in front and with the focus, while the window manager keeps
+        it minimised: at once when it had the focus as it was minimised, else once the user
+        works in the program again (the focus in no other program's window). False when the
+        window is not minimised. */
+    bool comeBackIfMinimised();
 
     /** Where the window is, as a window state to restore at the next run. */
     juce::String getPlaceState() const { return placeKeeper.getState(); }
@@ -71,6 +70,11 @@ private:
         modal run comes back. */
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
+    /** True while the window manager keeps the window minimised, as the user's minimise
+        button does: hidden, not shaded, and on the desktop shown (or all). A window manager
+        without that state says so by the window's iconic state alone. */
+    bool isMinimisedByWindowManager() const;
+
     /** Puts the window where the state text says (its size too when resizable); false when
         the text holds no position. The window, title bar included, comes up wholly within the
         visible area of a display that is there. */
@@ -83,6 +87,15 @@ private:
     std::unique_ptr<juce::ComponentBoundsConstrainer> fixedSize;
 
     bool iconified = false;
+
+    /** Follows, in the order the server told them, whether the window has the focus and
+        whether it had it when the window manager minimised it. */
+    void hear (const CX11Bridge::Notice& notice);
+
+    bool focused = false;
+    bool minimised = false;
+    bool minimisedWithTheFocus = false;
+    CX11Bridge::Watch focusWatch { *this, [this] (const CX11Bridge::Notice& notice) { hear (notice); }, {} };
 
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.

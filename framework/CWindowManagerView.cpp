@@ -141,6 +141,9 @@ void CWindowManagerView::hear (const CX11Bridge::Notice& notice)
             }
 
             break;
+
+        case Kind::focusChanged:
+            return;
     }
 
     changed();

@@ -506,6 +506,21 @@ struct CX11Bridge::Hooks
                 notice.kind = Notice::Kind::unmapped;
                 break;
 
+            case FocusIn:
+            case FocusOut:
+            {
+                const auto& focus = event.xfocus;
+
+                if (focus.window != window || focus.mode == NotifyGrab || focus.mode == NotifyUngrab
+                    || focus.detail == NotifyPointer)
+                    return;
+
+                // Out to a window inside it (JUCE's own), the focus stays in the window.
+                notice.kind = Notice::Kind::focusChanged;
+                notice.focused = event.type == FocusIn || focus.detail == NotifyInferior;
+                break;
+            }
+
             case PropertyNotify:
             {
                 if (event.xproperty.window != window)
@@ -682,6 +697,48 @@ bool CX11Bridge::windowManagerSupports (const char* atomName)
     const auto supported = readProperty (display, juce::X11Symbols::getInstance()->xDefaultRootWindow (display),
                                          "_NET_SUPPORTED", XA_ATOM, 4096);
     return contains (supported, getAtom (display, atomName));
+}
+
+bool CX11Bridge::isFocusWithAnotherProgram()
+{
+    auto* display = getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window focus = 0;
+    int revertTo = 0;
+    x->xGetInputFocus (display, &focus, &revertTo);
+
+    if (focus == None || focus == PointerRoot)
+        return false;
+
+    // JUCE focuses a window inside its window's: the focus is the program's when one of the
+    // windows it lies in is one of the program's. A window that cannot be read counts as the
+    // program's.
+    const auto root = x->xDefaultRootWindow (display);
+
+    for (auto current = focus; current != 0 && current != root;)
+    {
+        if (findPeer (current) != nullptr)
+            return false;
+
+        ::Window treeRoot = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (x->xQueryTree (display, current, &treeRoot, &parent, &children, &count) == 0)
+            return false;
+
+        if (children != nullptr)
+            x->xFree (children);
+
+        current = parent;
+    }
+
+    return true;
 }
 
 bool CX11Bridge::windowManagerMaximises()

@@ -98,7 +98,10 @@ public:
             mapped,
             unmapped,
             /** One of the window manager's properties of the window changed. */
-            propertyChanged
+            propertyChanged,
+            /** The keyboard focus came into the window (or a window inside it), or left it
+                (focused false); not told for a keyboard grab's passing change. */
+            focusChanged
         };
 
         enum class Property
@@ -114,6 +117,7 @@ public:
         bool fromWindowManager = false;
         juce::Rectangle<int> area;
         Property property = Property::none;
+        bool focused = false;
 
         // reparented:
         bool framed = false;                 // into a window of the window manager's
@@ -175,6 +179,10 @@ public:
     /** Whether the window manager says it keeps the state or answers the message (its
         _NET_SUPPORTED). */
     static bool windowManagerSupports (const char* atomName);
+
+    /** True when the keyboard focus is in a window of another program: not in one of the
+        program's windows, and not nowhere. */
+    static bool isFocusWithAnotherProgram();
 
     /** Whether the window manager keeps windows maximised both ways: one that does not
         (twm) zooms nothing. */
