@@ -225,6 +225,18 @@ struct CX11Bridge::Hooks
         return hooks;
     }
 
+    /** Puts the hook into the table's entry, unless it is there still, and keeps what the
+        entry held to call on. */
+    template <typename Function>
+    static void hook (Function& entry, Function& original, Function replacement)
+    {
+        if (entry != replacement)
+        {
+            original = entry;
+            entry = replacement;
+        }
+    }
+
     static bool install()
     {
         auto& hooks = get();
@@ -234,29 +246,10 @@ struct CX11Bridge::Hooks
             || table->xSetWMNormalHints == nullptr)
             return false;
 
-        if (table->xPending != &pending)
-        {
-            hooks.countPending = table->xPending;
-            table->xPending = &pending;
-        }
-
-        if (table->xNextEvent != &nextEvent)
-        {
-            hooks.takeNextEvent = table->xNextEvent;
-            table->xNextEvent = &nextEvent;
-        }
-
-        if (table->xMoveResizeWindow != &moveResize)
-        {
-            hooks.moveResizeWindow = table->xMoveResizeWindow;
-            table->xMoveResizeWindow = &moveResize;
-        }
-
-        if (table->xSetWMNormalHints != &normalHints)
-        {
-            hooks.setNormalHints = table->xSetWMNormalHints;
-            table->xSetWMNormalHints = &normalHints;
-        }
+        hook (table->xPending, hooks.countPending, &pending);
+        hook (table->xNextEvent, hooks.takeNextEvent, &nextEvent);
+        hook (table->xMoveResizeWindow, hooks.moveResizeWindow, &moveResize);
+        hook (table->xSetWMNormalHints, hooks.setNormalHints, &normalHints);
 
         if (auto* display = getDisplay(); display != nullptr && display != hooks.convertersDisplay)
         {

@@ -2,10 +2,18 @@
 
 #include "framework/CX11BridgeProbe.h"
 
+namespace
+{
+unsigned long windowOf (void* nativeWindowHandle)
+{
+    return (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle;
+}
+} // namespace
+
 RecordedX11Moves::RecordedX11Moves()
 {
     CX11BridgeProbe::setMoveObserver ([this] (juce::ComponentPeer& peer, const CX11BridgeProbe::Move& move) {
-        moves.push_back ({ (unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle(), move.askedByJuce, move.sent });
+        moves.push_back ({ windowOf (peer.getNativeHandle()), move.askedByJuce, move.sent });
     });
 }
 
@@ -16,30 +24,29 @@ RecordedX11Moves::~RecordedX11Moves()
 
 std::vector<juce::Rectangle<int>> RecordedX11Moves::of (void* nativeWindowHandle) const
 {
-    std::vector<juce::Rectangle<int>> areas;
-
-    for (const auto& move : moves)
-        if (move.window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle && move.sent)
-            areas.push_back (*move.sent);
-
-    return areas;
+    return areas (nativeWindowHandle, &Move::sent);
 }
 
 std::vector<juce::Rectangle<int>> RecordedX11Moves::askedByJuceFor (void* nativeWindowHandle) const
 {
-    std::vector<juce::Rectangle<int>> areas;
+    return areas (nativeWindowHandle, &Move::asked);
+}
+
+std::vector<juce::Rectangle<int>> RecordedX11Moves::areas (void* nativeWindowHandle, Area Move::*part) const
+{
+    std::vector<juce::Rectangle<int>> found;
 
     for (const auto& move : moves)
-        if (move.window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle && move.asked)
-            areas.push_back (*move.asked);
+        if (move.window == windowOf (nativeWindowHandle) && move.*part)
+            found.push_back (*(move.*part));
 
-    return areas;
+    return found;
 }
 
 RecordedX11SizeHints::RecordedX11SizeHints()
 {
     CX11BridgeProbe::setHintsObserver ([this] (juce::ComponentPeer& peer, bool withPlace) {
-        writes.emplace_back ((unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle(), withPlace);
+        writes.emplace_back (windowOf (peer.getNativeHandle()), withPlace);
     });
 }
 
@@ -53,7 +60,7 @@ std::vector<bool> RecordedX11SizeHints::writesWithPlace (void* nativeWindowHandl
     std::vector<bool> kinds;
 
     for (const auto& [window, withPlace] : writes)
-        if (window == (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle)
+        if (window == windowOf (nativeWindowHandle))
             kinds.push_back (withPlace);
 
     return kinds;

@@ -21,11 +21,16 @@ public:
     std::vector<juce::Rectangle<int>> askedByJuceFor (void* nativeWindowHandle) const;
 
 private:
+    using Area = std::optional<juce::Rectangle<int>>;
+
     struct Move
     {
         unsigned long window;
-        std::optional<juce::Rectangle<int>> asked, sent;
+        Area asked, sent;
     };
+
+    /** For the native window, in order, the part of each move that has it. */
+    std::vector<juce::Rectangle<int>> areas (void* nativeWindowHandle, Area Move::*part) const;
 
     std::vector<Move> moves;
 
