@@ -48,6 +48,7 @@ void CWindowPlaceKeeper::placeAt (const CWindowPlacement::Placement& placement)
 {
     place = placement;
     place->fullScreen = false;
+    recentPlaces = { *place };
 
     // Without the frame of the place, the one the window manager gave a window of the program
     // last is the likeliest: a move once the window is framed then only makes good a guess
@@ -197,7 +198,38 @@ void CWindowPlaceKeeper::viewChanged()
     {
         place = CWindowPlacement::Placement { false, *view.getClientArea(), view.getFrame() };
         lastFrameGiven = place->frame;
+        recentPlaces.push_back (*place);
+
+        if (recentPlaces.size() > 4)
+            recentPlaces.erase (recentPlaces.begin());
     }
+    else if (state.maximised)
+    {
+        forgetZoomSteps();
+    }
+}
+
+void CWindowPlaceKeeper::forgetZoomSteps()
+{
+    // A place whose window, frame included, fills a display one way or both: a step of the
+    // zoom, for a window manager that moves the window before it says it zoomed it.
+    const auto fillsADisplay = [] (const CWindowPlacement::Placement& placement) {
+        const auto whole = placement.frame.value_or (juce::BorderSize<int>()).addedTo (placement.bounds);
+
+        for (const auto& area : CWindowPlacement::getDisplayAreas())
+            if (area.intersects (whole)
+                && ((whole.getY() <= area.getY() && whole.getBottom() >= area.getBottom())
+                    || (whole.getX() <= area.getX() && whole.getRight() >= area.getRight())))
+                return true;
+
+        return false;
+    };
+
+    while (recentPlaces.size() > 1 && fillsADisplay (recentPlaces.back()))
+        recentPlaces.pop_back();
+
+    if (! recentPlaces.empty())
+        place = recentPlaces.back();
 }
 
 void CWindowPlaceKeeper::handleAsyncUpdate()
@@ -221,6 +253,7 @@ void CWindowPlaceKeeper::handleAsyncUpdate()
     bounds = CWindowPlacement::fitIntoAreas (bounds, frame, CWindowPlacement::getDisplayAreas());
     expectedFrame = frame;
     place = CWindowPlacement::Placement { false, bounds, frame };
+    recentPlaces = { *place };
 
     if (*view.getClientArea() != bounds)
         moveTo (bounds);

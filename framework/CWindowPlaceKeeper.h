@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Puts a top-level window where it belongs and tells where it is, from what the window
     manager says of it (CWindowManagerView): one source of truth, followed as it comes, with
     nothing polled.
@@ -16,9 +18,11 @@
     with one move.
 
     The place told is the one the window manager last gave the window while it showed it
-    settled and unzoomed, with the frame it had there; before the window manager has shown
-    the window, the place it was put at. The zoom is the window manager's maximised state,
-    however it was asked for: the window manager keeps the place to return to.
+    settled and unzoomed, with the frame it had there, but for the steps of a zoom that a
+    window manager takes before it says the window is zoomed (the window filling its display
+    one way or both); before the window manager has shown the window, the place it was put
+    at. The zoom is the window manager's maximised state, however it was asked for: the
+    window manager keeps the place to return to.
 
     JUCE sends a window its own idea of its place again at the first paint after the window's
     picture has gone unused for three seconds, as it does once for a new window; that idea is
@@ -83,6 +87,9 @@ private:
     /** A notice came: the place told follows it; what needs a move waits for the next message. */
     void viewChanged();
 
+    /** Zoomed: the places told last that were steps of the zoom are no place to return to. */
+    void forgetZoomSteps();
+
     /** Once the window manager has framed and shown the window: put where it belongs. */
     void handleAsyncUpdate() override;
 
@@ -93,6 +100,10 @@ private:
 
     /** The place to tell, frame part included when known; none before anything is known. */
     std::optional<CWindowPlacement::Placement> place;
+
+    /** The places told lately, the last one last: cwm moves a window it zooms, one way and
+        then the other, before it says it zoomed it. */
+    std::vector<CWindowPlacement::Placement> recentPlaces;
 
     /** Counted in requests until the window manager has framed the window. */
     std::optional<juce::BorderSize<int>> expectedFrame;
