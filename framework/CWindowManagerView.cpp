@@ -25,9 +25,10 @@ std::optional<juce::BorderSize<int>> CWindowManagerView::getFrame() const
     if (! state.managed)
         return {};
 
-    // A window the window manager takes without a frame of its own.
+    // A window the window manager takes without a frame of its own: at most a border drawn
+    // on the window itself (cwm).
     if (! framed)
-        return juce::BorderSize<int>();
+        return juce::BorderSize<int> (clientBorder);
 
     const auto client = getClientArea();
 
@@ -76,6 +77,7 @@ void CWindowManagerView::hear (const CX11Bridge::Notice& notice)
         case Kind::started:
             // A new native window: nothing told of the one before holds.
             mapped = framed = false;
+            clientBorder = 0;
             frameArea.reset();
             clientPosition.reset();
             clientSize.reset();
@@ -86,6 +88,7 @@ void CWindowManagerView::hear (const CX11Bridge::Notice& notice)
         case Kind::reparented:
             framed = notice.framed;
             parentInFrame = notice.parentInFrame;
+            clientBorder = notice.border;
             frameArea.reset();
             clientInFrame.reset();
 
@@ -101,6 +104,7 @@ void CWindowManagerView::hear (const CX11Bridge::Notice& notice)
             break;
 
         case Kind::configured:
+            clientBorder = notice.border;
             clientSize = notice.area.getBottomRight() - notice.area.getPosition();
 
             if (notice.fromWindowManager || ! framed)

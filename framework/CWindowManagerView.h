@@ -21,7 +21,8 @@
     whose place is on the screen) and from the frame's moves, which carry the window along; a
     frame that does not hold the window whole (during such a slide) moves nothing. The frame
     is the window manager's word (_NET_FRAME_EXTENTS) where it gives one, and otherwise where
-    the window sits in its frame, as window managers without it (twm, i3) put it. */
+    the window sits in its frame, as window managers without it (twm, i3) put it, or the
+    window's own border, where one that frames nothing draws it (cwm). */
 class CWindowManagerView
 {
 public:
@@ -35,7 +36,7 @@ public:
     std::optional<juce::Rectangle<int>> getClientArea() const;
 
     /** The frame around the window: nothing before the window manager has taken the window,
-        no frame at all for one that it does not frame. */
+        the window's own border for one that it does not frame (cwm draws it there). */
     std::optional<juce::BorderSize<int>> getFrame() const;
 
     /** How far a request of the window's own for its place is to stand from its client area
@@ -73,6 +74,7 @@ private:
     std::optional<juce::BorderSize<int>> extents;
     std::optional<juce::Rectangle<int>> frameArea;
     int frameBorder = 0;
+    int clientBorder = 0;
     std::optional<juce::Point<int>> clientPosition;
     std::optional<juce::Point<int>> clientSize;
     std::optional<juce::Point<int>> clientInFrame;

@@ -106,6 +106,7 @@ struct TreePlace
     juce::Rectangle<int> frameArea;
     int frameBorder = 0;
     juce::Rectangle<int> clientArea;
+    int clientBorder = 0;
     juce::Point<int> parentInFrame;
 };
 
@@ -137,6 +138,7 @@ TreePlace readTreePlace (::Display* display, ::Window window)
         current = parent;
     }
 
+    unsigned int clientBorder = 0;
     const auto readClient = [&] (juce::Rectangle<int>& area, juce::Point<int>& inParent) {
         ::Window child = 0, geometryRoot = 0;
         int left = 0, top = 0, rootX = 0, rootY = 0;
@@ -148,6 +150,7 @@ TreePlace readTreePlace (::Display* display, ::Window window)
 
         area = { rootX, rootY, (int) width, (int) height };
         inParent = { left + (int) border, top + (int) border };
+        clientBorder = border;
         return true;
     };
 
@@ -166,6 +169,7 @@ TreePlace readTreePlace (::Display* display, ::Window window)
     place.frameArea = { frameX, frameY, (int) (frameWidth + 2 * frameBorder), (int) (frameHeight + 2 * frameBorder) };
     place.frameBorder = (int) frameBorder;
     place.clientArea = first;
+    place.clientBorder = (int) clientBorder;
     place.parentInFrame = first.getPosition() - inParent - place.frameArea.getPosition();
     return place;
 }
@@ -450,27 +454,32 @@ struct CX11Bridge::Hooks
             case ConfigureNotify:
             {
                 const auto& configure = event.xconfigure;
-                const juce::Rectangle<int> area (configure.x, configure.y, configure.width + 2 * configure.border_width,
-                                                 configure.height + 2 * configure.border_width);
 
                 if (configure.event == window && configure.window == window)
                 {
                     notice.kind = Notice::Kind::configured;
                     notice.fromWindowManager = configure.send_event != 0;
 
+                    // The window's inside: the place is its border's corner, and a window
+                    // manager that frames nothing (cwm) may draw its border on the window.
+                    const juce::Rectangle<int> inside (configure.x + configure.border_width, configure.y + configure.border_width,
+                                                       configure.width, configure.height);
+                    notice.border = toLogical (juce::Point<int> (configure.border_width, 0), *peer).x;
+
                     // Relative to the root for a child of the root, or for the window
                     // manager's word; relative to the parent otherwise.
                     const bool onRoot = notice.fromWindowManager || watch.frameWindow == 0 || watch.frameWindow == window;
-                    notice.area = onRoot ? toLogical (area)
-                                         : juce::Rectangle<int> (toLogical (area.getPosition(), *peer),
-                                                                 toLogical (area.getBottomRight(), *peer));
+                    notice.area = onRoot ? toLogical (inside)
+                                         : juce::Rectangle<int> (toLogical (inside.getPosition(), *peer),
+                                                                 toLogical (inside.getBottomRight(), *peer));
                     break;
                 }
 
                 if (configure.event == root && configure.window == watch.frameWindow && watch.frameWindow != window)
                 {
                     notice.kind = Notice::Kind::frameConfigured;
-                    notice.area = toLogical (area);
+                    notice.area = toLogical (juce::Rectangle<int> (configure.x, configure.y, configure.width + 2 * configure.border_width,
+                                                                   configure.height + 2 * configure.border_width));
                     notice.frameBorder = toLogical (juce::Point<int> (configure.border_width, 0), *peer).x;
                     break;
                 }
@@ -553,6 +562,9 @@ struct CX11Bridge::Hooks
         Notice notice;
         notice.kind = Notice::Kind::reparented;
         notice.framed = tree.frame != 0 && tree.frame != window;
+
+        if (tree.read)
+            notice.border = toLogical (juce::Point<int> (tree.clientBorder, 0), peer).x;
 
         if (notice.framed && tree.read)
         {

@@ -84,16 +84,17 @@ public:
             /** The window was made anew (JUCE made a new native window for it), or the watch
                 began: nothing told before holds. */
             started,
-            /** The window's area: relative to its parent, or (fromWindowManager) the place
-                the window manager gives it on the screen, frame not counted. */
+            /** The window's area inside its own border (border): relative to its parent, or
+                (fromWindowManager) the place the window manager gives it on the screen, frame
+                not counted. */
             configured,
             /** The area of the window that holds ours on the screen (the window manager's
                 frame), border included, relative to the root window. */
             frameConfigured,
             /** The window went into another parent, read from the server as it stands then:
                 frameArea and clientArea when the frame holds the window (empty when it has
-                none, or when the two readings did not agree), and where the parent lies in
-                the frame. */
+                none, or when the two readings did not agree), where the parent lies in the
+                frame, and the window's own border (when the readings agreed). */
             reparented,
             mapped,
             unmapped,
@@ -116,6 +117,7 @@ public:
         Kind kind = Kind::started;
         bool fromWindowManager = false;
         juce::Rectangle<int> area;
+        int border = 0;                      // configured, reparented: the window's own X border
         Property property = Property::none;
         bool focused = false;
 
