@@ -46,9 +46,8 @@ std::optional<juce::BorderSize<int>> CWindowPlaceKeeper::lastFrameGiven;
 
 void CWindowPlaceKeeper::placeAt (const CWindowPlacement::Placement& placement)
 {
-    place = placement;
-    place->fullScreen = false;
-    recentPlaces = { *place };
+    places = { placement };
+    places.back().fullScreen = false;
 
     // Without the frame of the place, the one the window manager gave a window of the program
     // last is the likeliest: a move once the window is framed then only makes good a guess
@@ -61,14 +60,14 @@ void CWindowPlaceKeeper::placeAt (const CWindowPlacement::Placement& placement)
 
 juce::String CWindowPlaceKeeper::getState() const
 {
-    if (! place)
+    if (places.empty())
     {
         // Never put anywhere nor shown settled: where JUCE has it, with the frame it knows.
         CWindowPlacement::Placement where { false, window.getBounds(), view.getFrame() };
         return CWindowPlacement::write (where);
     }
 
-    auto state = *place;
+    auto state = places.back();
 
     // Put at a place without its frame part and shown there before it was fitted again: the
     // frame is the one the window has.
@@ -196,12 +195,11 @@ void CWindowPlaceKeeper::viewChanged()
     // The place from before a zoom is the one kept through it.
     if (! state.maximised && ! zoomAsked)
     {
-        place = CWindowPlacement::Placement { false, *view.getClientArea(), view.getFrame() };
-        lastFrameGiven = place->frame;
-        recentPlaces.push_back (*place);
+        places.push_back ({ false, *view.getClientArea(), view.getFrame() });
+        lastFrameGiven = places.back().frame;
 
-        if (recentPlaces.size() > 4)
-            recentPlaces.erase (recentPlaces.begin());
+        if (places.size() > 4)
+            places.erase (places.begin());
     }
     else if (state.maximised)
     {
@@ -225,16 +223,13 @@ void CWindowPlaceKeeper::forgetZoomSteps()
         return false;
     };
 
-    while (recentPlaces.size() > 1 && fillsADisplay (recentPlaces.back()))
-        recentPlaces.pop_back();
-
-    if (! recentPlaces.empty())
-        place = recentPlaces.back();
+    while (places.size() > 1 && fillsADisplay (places.back()))
+        places.pop_back();
 }
 
 void CWindowPlaceKeeper::handleAsyncUpdate()
 {
-    if (! placing || ! view.isSettled() || ! place)
+    if (! placing || ! view.isSettled() || places.empty())
         return;
 
     placing = false;
@@ -246,14 +241,13 @@ void CWindowPlaceKeeper::handleAsyncUpdate()
         return;
 
     const auto frame = *view.getFrame();
-    auto bounds = place->bounds;
+    auto bounds = places.back().bounds;
 
     // Fitted again with the frame the window has: the place may have come without its frame
     // part, or with another window manager's.
     bounds = CWindowPlacement::fitIntoAreas (bounds, frame, CWindowPlacement::getDisplayAreas());
     expectedFrame = frame;
-    place = CWindowPlacement::Placement { false, bounds, frame };
-    recentPlaces = { *place };
+    places = { { false, bounds, frame } };
 
     if (*view.getClientArea() != bounds)
         moveTo (bounds);

@@ -98,12 +98,10 @@ private:
 
     juce::ResizableWindow& window;
 
-    /** The place to tell, frame part included when known; none before anything is known. */
-    std::optional<CWindowPlacement::Placement> place;
-
-    /** The places told lately, the last one last: cwm moves a window it zooms, one way and
+    /** The places told lately, the one to tell last, frame part included when known; none
+        before anything is known. A few are kept: cwm moves a window it zooms, one way and
         then the other, before it says it zoomed it. */
-    std::vector<CWindowPlacement::Placement> recentPlaces;
+    std::vector<CWindowPlacement::Placement> places;
 
     /** Counted in requests until the window manager has framed the window. */
     std::optional<juce::BorderSize<int>> expectedFrame;

@@ -185,9 +185,10 @@ constexpr long placeFlags = USPosition | USSize | PPosition | PSize;
 /** JUCE's event loop reads its connection through xPending and takes every event of it
     through xNextEvent, JUCE moves and resizes its windows through xMoveResizeWindow and
     writes their size hints through xSetWMNormalHints, on the message thread and inside its X
-    lock; the hooks stand before all four, for the windows watched. Each new watch or listener checks that JUCE's table still holds them,
-    and puts them back when it does not. Every event that enters Xlib's queue passes the
-    converter hooked for its type, whoever reads it from the connection. */
+    lock; the hooks stand before all four, for the windows watched. Each new watch or
+    listener checks that JUCE's table still holds them, and puts them back when it does not.
+    Every event that enters Xlib's queue passes the converter hooked for its type, whoever
+    reads it from the connection. */
 struct CX11Bridge::Hooks
 {
     using Converter = Bool (*) (::Display*, XEvent*, xEvent*);

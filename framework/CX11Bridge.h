@@ -135,8 +135,8 @@ public:
     using MoveDecision = std::function<std::optional<juce::Point<int>> (juce::Rectangle<int> clientArea)>;
 
     /** Hears the notices about a window and its frame, and decides JUCE's moves of it (a
-        watch without a decision only hears), for its lifetime; the window outlives it. The window's native window is looked up anew at
-        each notice: JUCE makes a new one at times.
+        watch without a decision only hears), for its lifetime; the window outlives it. The
+        window's native window is looked up anew at each notice: JUCE makes a new one at times.
 
         JUCE calls the functions on the message thread, inside its X lock: notices as its event
         loop takes them, before JUCE handles them; decisions as JUCE asks for a place. They may
