@@ -110,12 +110,12 @@ struct TreePlace
     juce::Point<int> parentInFrame;
 };
 
-TreePlace readTreePlace (::Display* display, ::Window window)
+/** The top-level window that holds the window (its frame, or itself when it is a child of
+    the root), and the root; 0 when the server cannot tell (the window is gone). */
+::Window findTopLevel (::Display* display, ::Window window, ::Window& root)
 {
     auto* x = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    TreePlace place;
-    ::Window root = 0;
 
     for (auto current = window;;)
     {
@@ -124,19 +124,28 @@ TreePlace readTreePlace (::Display* display, ::Window window)
         unsigned int count = 0;
 
         if (x->xQueryTree (display, current, &root, &parent, &children, &count) == 0)
-            return {};
+            return 0;
 
         if (children != nullptr)
             x->xFree (children);
 
         if (parent == root || parent == 0)
-        {
-            place.frame = current;
-            break;
-        }
+            return current;
 
         current = parent;
     }
+}
+
+TreePlace readTreePlace (::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    TreePlace place;
+    ::Window root = 0;
+    place.frame = findTopLevel (display, window, root);
+
+    if (place.frame == 0)
+        return {};
 
     unsigned int clientBorder = 0;
     const auto readClient = [&] (juce::Rectangle<int>& area, juce::Point<int>& inParent) {
@@ -174,6 +183,53 @@ TreePlace readTreePlace (::Display* display, ::Window window)
     return place;
 }
 
+/** True when the window is shown, has the keyboard focus (itself or another window in its
+    frame) and lies under no other window the window manager keeps: activating it would
+    change nothing. False whenever the server cannot tell. */
+bool isActiveOnTop (::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes {};
+
+    if (x->xGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable
+        || contains (readProperty (display, window, netWmState, XA_ATOM, 64), getAtom (display, "_NET_WM_STATE_HIDDEN")))
+        return false;
+
+    ::Window focus = 0, root = 0;
+    int revertTo = 0;
+    x->xGetInputFocus (display, &focus, &revertTo);
+
+    const auto topLevel = findTopLevel (display, window, root);
+
+    if (focus == None || focus == PointerRoot || (focus != window && findTopLevel (display, focus, root) != topLevel))
+        return false;
+
+    ::Window treeRoot = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (topLevel == 0 || x->xQueryTree (display, root, &treeRoot, &parent, &children, &count) == 0)
+        return false;
+
+    // Bottom to top: what lies above counts unless unmapped or unmanaged (menus, tooltips).
+    bool found = false, covered = false;
+
+    for (unsigned int i = 0; i < count && ! covered; ++i)
+    {
+        if (children[i] == topLevel)
+            found = true;
+        else if (found)
+            covered = x->xGetWindowAttributes (display, children[i], &attributes) == 0
+                      || (attributes.map_state == IsViewable && ! attributes.override_redirect);
+    }
+
+    if (children != nullptr)
+        x->xFree (children);
+
+    return found && ! covered;
+}
+
 CX11BridgeProbe::MoveObserver moveObserver;
 CX11BridgeProbe::HintsObserver hintsObserver;
 
@@ -183,12 +239,12 @@ constexpr long placeFlags = USPosition | USSize | PPosition | PSize;
 
 //==============================================================================
 /** JUCE's event loop reads its connection through xPending and takes every event of it
-    through xNextEvent, JUCE moves and resizes its windows through xMoveResizeWindow and
-    writes their size hints through xSetWMNormalHints, on the message thread and inside its X
-    lock; the hooks stand before all four, for the windows watched. Each new watch or
-    listener checks that JUCE's table still holds them, and puts them back when it does not.
-    Every event that enters Xlib's queue passes the converter hooked for its type, whoever
-    reads it from the connection. */
+    through xNextEvent, JUCE moves and resizes its windows through xMoveResizeWindow, writes
+    their size hints through xSetWMNormalHints and asks the window manager to activate them
+    through xSendEvent, on the message thread and inside its X lock; the hooks stand before
+    all five, for the windows watched. Each new watch or listener checks that JUCE's table
+    still holds them, and puts them back when it does not. Every event that enters Xlib's
+    queue passes the converter hooked for its type, whoever reads it from the connection. */
 struct CX11Bridge::Hooks
 {
     using Converter = Bool (*) (::Display*, XEvent*, xEvent*);
@@ -198,6 +254,7 @@ struct CX11Bridge::Hooks
     juce::X11Symbols::XNextEvent takeNextEvent = nullptr;
     juce::X11Symbols::XMoveResizeWindow moveResizeWindow = nullptr;
     juce::X11Symbols::XSetWMNormalHints setNormalHints = nullptr;
+    juce::X11Symbols::XSendEvent sendEvent = nullptr;
 
     /** The size hints JUCE last wrote for each watched window: it writes the place
         (setBounds) and the limits (updateConstraints, also at each notice of the window's
@@ -248,13 +305,14 @@ struct CX11Bridge::Hooks
         auto* table = juce::X11Symbols::getInstance();
 
         if (table->xPending == nullptr || table->xNextEvent == nullptr || table->xMoveResizeWindow == nullptr
-            || table->xSetWMNormalHints == nullptr)
+            || table->xSetWMNormalHints == nullptr || table->xSendEvent == nullptr)
             return false;
 
         hook (table->xPending, hooks.countPending, &pending);
         hook (table->xNextEvent, hooks.takeNextEvent, &nextEvent);
         hook (table->xMoveResizeWindow, hooks.moveResizeWindow, &moveResize);
         hook (table->xSetWMNormalHints, hooks.setNormalHints, &normalHints);
+        hook (table->xSendEvent, hooks.sendEvent, &message);
 
         if (auto* display = getDisplay(); display != nullptr && display != hooks.convertersDisplay)
         {
@@ -387,6 +445,31 @@ struct CX11Bridge::Hooks
 
         last = merged;
         hooks.setNormalHints (display, window, &merged);
+    }
+
+    /** JUCE asks the window manager to activate a window (_NET_ACTIVE_WINDOW) whenever it
+        brings it to the front, and so at every click in it, before the click opens a popup
+        menu. A window manager that stacks the window itself (cwm, which frames nothing) then
+        raises it above the menu, and JUCE closes its menus at that notice: a request for a
+        watched window that is active on top already has nothing to do, and does not go. */
+    static Status message (::Display* display, ::Window destination, Bool propagate, long mask, XEvent* event)
+    {
+        auto& hooks = get();
+
+        if (event != nullptr && event->type == ClientMessage
+            && destination == juce::X11Symbols::getInstance()->xDefaultRootWindow (display)
+            && event->xclient.message_type == getAtom (display, "_NET_ACTIVE_WINDOW"))
+        {
+            auto* peer = findPeer (event->xclient.window);
+            const bool watched = peer != nullptr && std::any_of (hooks.watches.begin(), hooks.watches.end(), [&] (Watch* w) {
+                return w->window.getPeer() == peer;
+            });
+
+            if (watched && isActiveOnTop (display, event->xclient.window))
+                return 1;
+        }
+
+        return hooks.sendEvent (display, destination, propagate, mask, event);
     }
 
     static void send (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height)

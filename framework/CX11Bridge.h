@@ -19,8 +19,10 @@
       through that table: xPending and xNextEvent, through which its event loop reads the
       connection and takes every event of it (XWindowSystem::initialiseXDisplay,
       handleExposeEvent), xMoveResizeWindow, through which it moves and resizes its
-      windows (XWindowSystem::setBounds), and xSetWMNormalHints, through which it writes
-      their size hints, all replaceable in the table;
+      windows (XWindowSystem::setBounds), xSetWMNormalHints, through which it writes
+      their size hints, and xSendEvent, through which it asks the window manager to
+      activate a window it brings to the front (XWindowSystem::toFront, at every click in
+      a window: Component::internalMouseDown), all replaceable in the table;
     - JUCE loading the same libX11 the program links, whose converters of events from the
       wire (XESetWireToEvent) see every event that enters the queue;
     - XWindowSystem::setBounds writing the size hints (WM_NORMAL_HINTS) with the place
@@ -137,6 +139,9 @@ public:
     /** Hears the notices about a window and its frame, and decides JUCE's moves of it (a
         watch without a decision only hears), for its lifetime; the window outlives it. The
         window's native window is looked up anew at each notice: JUCE makes a new one at times.
+        While watched, a window that is active on top already is not activated again when
+        JUCE brings it to the front (at a click in it), which would close its popup menus
+        under a window manager that stacks windows without a frame (cwm).
 
         JUCE calls the functions on the message thread, inside its X lock: notices as its event
         loop takes them, before JUCE handles them; decisions as JUCE asks for a place. They may

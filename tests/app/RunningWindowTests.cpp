@@ -157,6 +157,12 @@ protected:
         auto* peer = window().getPeer();
         askX11WindowManagerToActivate (peer->getNativeHandle());
         ASSERT_TRUE (testsupport::pumpUntil ([peer] { return peer->isFocused(); }, 20000));
+
+        // The clicks aim at where the window thinks it is: once it has heard where it went.
+        ASSERT_TRUE (testsupport::pumpUntil ([this, peer] {
+            bool heldByFrame = true;
+            return window().getScreenBounds() == getX11ClientArea (peer->getNativeHandle(), heldByFrame);
+        }, 20000));
     }
 
     ~RunningWindowInput() override
@@ -190,6 +196,19 @@ protected:
         it goes within a few ticks of the menu's timers, closed by a key that is still held
         down once the key repeats (after the X server's delay, 660 ms by default). */
     static constexpr juce::uint32 menuStaysOpenMs = 1500;
+
+    /** The menu on the screen is still there after menuStaysOpenMs; then it is closed. */
+    static void expectTheMenuToStayOpen()
+    {
+        const auto shownAt = juce::Time::getMillisecondCounter();
+        testsupport::pumpUntil ([shownAt] { return juce::Time::getMillisecondCounter() - shownAt > menuStaysOpenMs; },
+                                (int) menuStaysOpenMs * 4);
+        EXPECT_TRUE (isMenuShowing()) << "the menu closed by itself";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (testsupport::pumpUntil ([] { return ! isMenuShowing(); }));
+        ASSERT_TRUE (testsupport::flushMessages());
+    }
 
     // Keysyms (X11/keysymdef.h).
     static constexpr unsigned long escapeKey = 0xff1b;
@@ -365,14 +384,38 @@ TEST_F (RunningWindowInput, TheFirstClickOnAMenuTitleAfterADialogClosedByItsKeys
         user.moveMouseTo (fileTitle());
         user.clickLeftButton();
         ASSERT_TRUE (testsupport::pumpUntil (isMenuShowing, 10000)) << "the click opened no menu";
-
-        const auto shownAt = juce::Time::getMillisecondCounter();
-        testsupport::pumpUntil ([shownAt] { return juce::Time::getMillisecondCounter() - shownAt > menuStaysOpenMs; },
-                                (int) menuStaysOpenMs * 4);
-        EXPECT_TRUE (isMenuShowing()) << "the menu closed by itself";
-
-        juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (testsupport::pumpUntil ([] { return ! isMenuShowing(); }));
-        ASSERT_TRUE (testsupport::flushMessages());
+        expectTheMenuToStayOpen();
     }
+}
+
+// JUCE brings a window to the front at every click in it, before the click opens a menu. A
+// window manager that stacks windows without a frame (cwm) raises the window when asked to,
+// above the menu just opened, and JUCE closes its menus at that notice: a window that is
+// active on top already asks for nothing; one that another window lies above is raised.
+TEST_F (RunningWindowInput, AClickAsksTheWindowManagerToRaiseTheWindowOnlyWhenAnotherLiesAbove)
+{
+    auto* handle = window().getPeer()->getNativeHandle();
+
+    for (int click = 0; click < 3; ++click)
+    {
+        SCOPED_TRACE ("click " + std::to_string (click + 1) + " on the window on top");
+        X11WindowManagerRequests requests (handle);
+        user.moveMouseTo (fileTitle());
+        user.clickLeftButton();
+        ASSERT_TRUE (testsupport::pumpUntil (isMenuShowing, 10000)) << "the click opened no menu";
+        EXPECT_EQ (requests.count ("_NET_ACTIVE_WINDOW"), 0);
+        expectTheMenuToStayOpen();
+    }
+
+    // Another program's window, mapped last, lies above; the window has the focus back.
+    X11OtherProgramWindow other;
+    ASSERT_TRUE (other.takeFocus());
+    ASSERT_TRUE (waitForX11WindowManager());
+    auto* peer = window().getPeer();
+    peer->grabFocus();
+    ASSERT_TRUE (testsupport::pumpUntil ([peer] { return peer->isFocused(); }, 20000));
+
+    X11WindowManagerRequests requests (handle);
+    window().toFront (true);
+    EXPECT_GT (requests.count ("_NET_ACTIVE_WINDOW"), 0) << "the window under another was not raised";
 }

@@ -671,6 +671,43 @@ bool X11WindowNotices::sawUnmapped()
     return unmapped;
 }
 
+X11WindowManagerRequests::X11WindowManagerRequests (void* nativeWindowHandle)
+    : display (XOpenDisplay (nullptr)),
+      window ((unsigned long) (uintptr_t) nativeWindowHandle)
+{
+    if (auto* connection = static_cast<Display*> (display))
+    {
+        // A request goes to whoever hears the root's substructure, the window manager and us.
+        XSelectInput (connection, DefaultRootWindow (connection), SubstructureNotifyMask);
+        XSync (connection, False);
+    }
+}
+
+X11WindowManagerRequests::~X11WindowManagerRequests()
+{
+    if (display != nullptr)
+        XCloseDisplay (static_cast<Display*> (display));
+}
+
+int X11WindowManagerRequests::count (const char* messageType)
+{
+    auto* connection = static_cast<Display*> (display);
+
+    if (connection == nullptr)
+        return 0;
+
+    // The server delivers in order: after the round trip, what was sent before is here.
+    XSync (connection, False);
+    XEvent event;
+
+    while (XCheckTypedEvent (connection, ClientMessage, &event))
+        if (event.xclient.window == (Window) window)
+            heard.push_back ((unsigned long) event.xclient.message_type);
+
+    const auto type = (unsigned long) XInternAtom (connection, messageType, False);
+    return (int) std::count (heard.begin(), heard.end(), type);
+}
+
 X11OtherProgramWindow::X11OtherProgramWindow()
     : display (XOpenDisplay (nullptr))
 {

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 /** Makes X protocol errors harmless in the test process, as they are in the application:
     JUCE installs its quiet handler only in a standalone application, and Xlib's default one
     ends the process, for instance when a window that another test process just closed is
@@ -136,6 +138,27 @@ private:
     bool unmapped = false;
 
     JUCE_DECLARE_NON_COPYABLE (X11WindowNotices)
+};
+
+/** Hears, on a connection of the test's own, what is asked of the window manager about a
+    window while it lives: the client messages sent to the root window for it, as the window
+    manager gets them. */
+class X11WindowManagerRequests
+{
+public:
+    explicit X11WindowManagerRequests (void* nativeWindowHandle);
+    ~X11WindowManagerRequests();
+
+    /** How many requests of the type (its atom's name) the server has delivered since the
+        hearing began, counting every one sent before the call. */
+    int count (const char* messageType);
+
+private:
+    void* display;
+    unsigned long window;
+    std::vector<unsigned long> heard; // the requests' types, in order
+
+    JUCE_DECLARE_NON_COPYABLE (X11WindowManagerRequests)
 };
 
 /** A window of another program (a connection of the test's own), mapped while it lives:
