@@ -279,6 +279,13 @@ struct CX11Bridge::Hooks
         ~ScopedTaking() { --takingForEventLoop; }
     };
 
+    /** Whether a watch is on the peer's window. */
+    bool isWatched (const juce::ComponentPeer* peer) const
+    {
+        return peer != nullptr
+               && std::any_of (watches.begin(), watches.end(), [peer] (Watch* w) { return w->window.getPeer() == peer; });
+    }
+
     static Hooks& get()
     {
         // Never destroyed: Xlib converts events until JUCE closes the display, which may be
@@ -418,11 +425,8 @@ struct CX11Bridge::Hooks
         JUCE_ASSERT_MESSAGE_THREAD
         auto& hooks = get();
         auto* peer = findPeer (window);
-        const bool watched = peer != nullptr && std::any_of (hooks.watches.begin(), hooks.watches.end(), [&] (Watch* w) {
-            return w->window.getPeer() == peer;
-        });
 
-        if (! watched || hints == nullptr)
+        if (! hooks.isWatched (peer) || hints == nullptr)
         {
             hooks.setNormalHints (display, window, hints);
             return;
@@ -460,12 +464,7 @@ struct CX11Bridge::Hooks
             && destination == juce::X11Symbols::getInstance()->xDefaultRootWindow (display)
             && event->xclient.message_type == getAtom (display, "_NET_ACTIVE_WINDOW"))
         {
-            auto* peer = findPeer (event->xclient.window);
-            const bool watched = peer != nullptr && std::any_of (hooks.watches.begin(), hooks.watches.end(), [&] (Watch* w) {
-                return w->window.getPeer() == peer;
-            });
-
-            if (watched && isActiveOnTop (display, event->xclient.window))
+            if (hooks.isWatched (findPeer (event->xclient.window)) && isActiveOnTop (display, event->xclient.window))
                 return 1;
         }
 

@@ -415,6 +415,7 @@ TEST_F (RunningWindowInput, AClickAsksTheWindowManagerToRaiseTheWindowOnlyWhenAn
     peer->grabFocus();
     ASSERT_TRUE (testsupport::pumpUntil ([peer] { return peer->isFocused(); }, 20000));
 
+    // Brought to the front as a click in it does.
     X11WindowManagerRequests requests (handle);
     window().toFront (true);
     EXPECT_GT (requests.count ("_NET_ACTIVE_WINDOW"), 0) << "the window under another was not raised";
