@@ -1,8 +1,9 @@
 #pragma once
 
-#include "framework/CClientSizeLimits.h"
-#include "framework/CWindowPlaceKeeper.h"
-#include "framework/CX11QueueWatch.h"
+#include "framework/windows/CClientSizeLimits.h"
+#include "framework/windows/CWindowPlaceKeeper.h"
+#include "framework/windows/CX11Bridge.h"
+#include "framework/windows/CX11QueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,6 +72,9 @@ private:
     // The main window lives as long as the program: the watch sees to it that the pictures
     // left by boxes, menus and other windows of the program are painted over.
     CX11QueueWatch queueWatch;
+
+    // A click on a menu title opens its menu under every window manager.
+    CX11Bridge::QuietActivation quietActivation { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwWindow)
 };

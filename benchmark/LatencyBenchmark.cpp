@@ -15,7 +15,7 @@
 
 #include "LatencyEndToEnd.h"
 #include "LatencyStatistics.h"
-#include "support/X11TestSupport.h"
+#include "support/X11Errors.h"
 
 #include "app/SwApplicationView.h"
 #include "app/SwWindow.h"

@@ -1,8 +1,8 @@
 #include "framework/CTempDialogWindow.h"
 
 #include "framework/CDialogLookAndFeel.h"
-#include "framework/CWindowPlacement.h"
-#include "framework/CX11Bridge.h"
+#include "framework/windows/CWindowPlacement.h"
+#include "framework/windows/CX11Bridge.h"
 
 /** Keeps the client area at the content's fixed size. JUCE hands the constrainer bounds that
     include the native frame as far as the peer knows it; on X11 that frame lies outside the

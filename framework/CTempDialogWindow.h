@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/CWindowPlaceKeeper.h"
-#include "framework/CX11Bridge.h"
-#include "framework/CX11QueueWatch.h"
+#include "framework/windows/CWindowPlaceKeeper.h"
+#include "framework/windows/CX11Bridge.h"
+#include "framework/windows/CX11QueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -100,6 +100,9 @@ private:
     // While the window shows, what the X server tells about it is heard without other input,
     // whatever other windows there are.
     CX11QueueWatch queueWatch;
+
+    // A click on a combo box of the content opens its menu under every window manager.
+    CX11Bridge::QuietActivation quietActivation { *this };
 
     // Puts the window where its state says and tells where it is; brought back after being
     // iconified, the window comes back where it was.

@@ -25,16 +25,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 
-# Dialogs need a window manager inside the virtual display.
+# Dialogs need a window manager inside the virtual display: openbox, running before the first
+# test starts, and ended with the suite even when a test killed for its time left it stopped.
 run_suite() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-        openbox >/dev/null 2>&1 &
-        wm=$!
-        sleep 1
-        ctest --test-dir "$1" --no-tests=error --output-on-failure -j"$2" --timeout 300
-        rc=$?
-        kill $wm 2>/dev/null || true
-        exit $rc' _ "$1" "$jobs"
+    SOLEWISE_WAIT_FOR_WM="$1/solewise_wait_for_wm" bash tests/with-wm.sh openbox \
+        ctest --test-dir "$1" --no-tests=error --output-on-failure -j"$jobs" --timeout 300
 }
 
 echo "=== normal build ==="

@@ -1,10 +1,13 @@
 #include "app/AppTestSupport.h"
 
 #include "framework/CTempDialogWindow.h"
-#include "framework/CX11QueueWatch.h"
+#include "framework/windows/CX11QueueWatch.h"
 #include "support/MessageLoop.h"
 #include "support/ModalDriver.h"
-#include "support/X11TestSupport.h"
+#include "support/X11Errors.h"
+#include "support/X11PagerRequests.h"
+#include "support/X11ScreenCapture.h"
+#include "support/X11WindowState.h"
 #include "ui/SwFCBLookAndFeel.h"
 
 #include <unistd.h>

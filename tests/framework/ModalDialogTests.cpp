@@ -2,12 +2,16 @@
 #include "framework/CModalDialog.h"
 #include "framework/CStMenuLock.h"
 #include "framework/CTempDialogWindow.h"
-#include "framework/CWindowPlacement.h"
-#include "framework/CX11QueueWatch.h"
+#include "framework/windows/CWindowPlacement.h"
+#include "framework/windows/CX11QueueWatch.h"
 #include "support/MessageLoop.h"
 #include "support/ModalDriver.h"
+#include "support/X11Listeners.h"
+#include "support/X11OtherProgramWindow.h"
+#include "support/X11PagerRequests.h"
 #include "support/X11ProgramRequests.h"
-#include "support/X11TestSupport.h"
+#include "support/X11WindowManagerProcess.h"
+#include "support/X11WindowState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "framework/CTempDialogWindow.h"
-#include "framework/CWindowPlaceKeeper.h"
-#include "framework/CWindowPlacement.h"
+#include "framework/windows/CWindowPlaceKeeper.h"
+#include "framework/windows/CWindowPlacement.h"
 #include "support/MessageLoop.h"
-#include "support/X11TestSupport.h"
+#include "support/X11Errors.h"
+#include "support/X11WindowState.h"
 
 #include <gtest/gtest.h>
 

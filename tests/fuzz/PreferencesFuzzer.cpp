@@ -4,7 +4,7 @@
 #include "editor/SwEditor.h"
 #include "engine/SwPatch.h"
 #include "framework/CPrefsSnapshot.h"
-#include "framework/CWindowPlacement.h"
+#include "framework/windows/CWindowPlacement.h"
 #include "prefs/SwPrefsDlg.h"
 
 // The preferences reader: the bytes of a preferences file, read at start-up into the snapshot

@@ -1,5 +1,5 @@
 #include "framework/CQuitSignals.h"
-#include "support/X11TestSupport.h"
+#include "support/X11Errors.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

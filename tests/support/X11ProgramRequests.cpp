@@ -1,6 +1,6 @@
 #include "support/X11ProgramRequests.h"
 
-#include "framework/CX11BridgeProbe.h"
+#include "framework/windows/CX11BridgeProbe.h"
 
 namespace
 {

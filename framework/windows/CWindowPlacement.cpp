@@ -1,4 +1,4 @@
-#include "framework/CWindowPlacement.h"
+#include "framework/windows/CWindowPlacement.h"
 
 #include "framework/CCheckedNumber.h"
 

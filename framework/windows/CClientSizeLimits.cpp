@@ -1,6 +1,6 @@
-#include "framework/CClientSizeLimits.h"
+#include "framework/windows/CClientSizeLimits.h"
 
-#include "framework/CX11Bridge.h"
+#include "framework/windows/CX11Bridge.h"
 
 CClientSizeLimits::CClientSizeLimits (juce::ResizableWindow& w, int minWidth, int minHeight, int maxWidth, int maxHeight)
     : window (w),

@@ -1,4 +1,4 @@
-#include "framework/CX11QueueWatch.h"
+#include "framework/windows/CX11QueueWatch.h"
 
 CX11QueueWatch::CX11QueueWatch()
     : listener ([this] { triggerAsyncUpdate(); })

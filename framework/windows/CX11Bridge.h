@@ -35,6 +35,9 @@
     - the native handle of a window's peer being its X window, a peer's frame
       (getFrameSizeIfPresent) being the one JUCE counts in the places it asks for, and a
       peer's bounds being logical pixels that juce::Displays turns into the server's pixels.
+    The hooks and their registry are in CX11Bridge.cpp, the notices in CX11BridgeNotices.cpp,
+    the readings of the server in CX11BridgeServer.cpp and the window manager's word and the
+    requests to it in CX11BridgeWindowManager.cpp; CX11BridgeHooks.h is what they share.
     Every window of ours is named by its peer. Without an X display every call does nothing
     and answers as for no window. */
 class CX11Bridge
@@ -96,7 +99,8 @@ public:
             /** The window went into another parent, read from the server as it stands then:
                 frameArea and clientArea when the frame holds the window (empty when it has
                 none, or when the two readings did not agree), where the parent lies in the
-                frame, and the window's own border (when the readings agreed). */
+                frame and the window's own border (when the readings agreed). A reading that
+                failed or disagreed is made again, and told again, at the next notice. */
             reparented,
             mapped,
             unmapped,
@@ -128,7 +132,7 @@ public:
         juce::Rectangle<int> frameArea;      // the frame, border included, on the screen
         int frameBorder = 0;                 // the frame's own X border (frameConfigured too)
         juce::Rectangle<int> clientArea;     // the window on the screen
-        juce::Point<int> parentInFrame;      // the parent's inside, from the frame's corner
+        std::optional<juce::Point<int>> parentInFrame; // the parent's inside, from the frame's corner
     };
 
     /** What JUCE asks the server for a watched window: the client area it means (its own
@@ -139,10 +143,6 @@ public:
     /** Hears the notices about a window and its frame, and decides JUCE's moves of it (a
         watch without a decision only hears), for its lifetime; the window outlives it. The
         window's native window is looked up anew at each notice: JUCE makes a new one at times.
-        While watched, a window that is active on top already is not activated again when
-        JUCE brings it to the front (at a click in it), which would close its popup menus
-        under a window manager that stacks windows without a frame (cwm).
-
         JUCE calls the functions on the message thread, inside its X lock: notices as its event
         loop takes them, before JUCE handles them; decisions as JUCE asks for a place. They may
         read the server through this class, but must not move or change components. */
@@ -160,8 +160,30 @@ public:
         MoveDecision decideMove;
         unsigned long heardWindow = 0;  // the native window the notices are about
         unsigned long frameWindow = 0;  // the top-level window that holds it; 0 when unknown
+        bool treeUnread = false;        // the last reading of the tree failed or disagreed
 
         JUCE_DECLARE_NON_COPYABLE (Watch)
+    };
+
+    /** For its lifetime, a request to activate the window (_NET_ACTIVE_WINDOW) while it is
+        shown, has the focus and lies under no other managed window does not go out: it would
+        change nothing. JUCE makes one whenever it brings a window to the front, at every
+        click in it, before the click opens a popup menu; a window manager that stacks the
+        windows without a frame (cwm) then raises the window above the menu just opened,
+        and JUCE closes its menus at that notice. For windows with menus; the window outlives
+        it. */
+    class QuietActivation
+    {
+    public:
+        explicit QuietActivation (juce::Component& window);
+        ~QuietActivation();
+
+    private:
+        friend struct CX11Bridge::Hooks;
+
+        juce::Component& window;
+
+        JUCE_DECLARE_NON_COPYABLE (QuietActivation)
     };
 
     //==============================================================================
@@ -172,6 +194,9 @@ public:
         bool normal = false;      // WM_STATE Normal: shown
         bool iconic = false;      // WM_STATE Iconic: minimised, shaded or on another desktop
         bool maximised = false;   // _NET_WM_STATE maximised both ways: the zoom
+        bool maximisedVertically = false;
+        bool maximisedHorizontally = false;
+        bool fullScreen = false;  // _NET_WM_STATE_FULLSCREEN
         bool hidden = false;      // _NET_WM_STATE_HIDDEN
         bool shaded = false;      // _NET_WM_STATE_SHADED
         bool onCurrentDesktop = true;
@@ -208,10 +233,10 @@ public:
         _NET_MOVERESIZE_WINDOW from the window's own client. */
     static void askWindowManagerToMoveFrame (juce::ComponentPeer& peer, juce::Point<int> frameTopLeft);
 
-    /** Sends a client message about the window to the window manager (through the root
-        window, as the window's own client does), with its data fields. */
+private:
+    /** Sends a client message about the window to the window manager, from the window's own
+        client, with its data fields. */
     static void sendToWindowManager (juce::ComponentPeer& peer, const char* messageType, std::initializer_list<long> data);
 
-private:
     friend class CX11BridgeProbe;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CX11Bridge.h"
+#include "framework/windows/CX11Bridge.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
