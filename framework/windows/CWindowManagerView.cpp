@@ -1,4 +1,4 @@
-#include "framework/CWindowManagerView.h"
+#include "framework/windows/CWindowManagerView.h"
 
 CWindowManagerView::CWindowManagerView (juce::Component& w, std::function<void()> onChange,
                                         CX11Bridge::MoveDecision decideMove)
@@ -82,6 +82,7 @@ void CWindowManagerView::hear (const CX11Bridge::Notice& notice)
             clientPosition.reset();
             clientSize.reset();
             clientInFrame.reset();
+            parentInFrame.reset();
             readProperties();
             break;
 
@@ -108,9 +109,16 @@ void CWindowManagerView::hear (const CX11Bridge::Notice& notice)
             clientSize = notice.area.getBottomRight() - notice.area.getPosition();
 
             if (notice.fromWindowManager || ! framed)
+            {
                 clientPosition = notice.area.getPosition();
-            else
-                clientInFrame = parentInFrame + notice.area.getPosition();
+            }
+            else if (parentInFrame)
+            {
+                // Moved or resized by the window manager without its word: within the frame,
+                // whose notice may have come first and found the window too large for it.
+                clientInFrame = *parentInFrame + notice.area.getPosition();
+                followFrame();
+            }
 
             break;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CX11Bridge.h"
+#include "framework/windows/CX11Bridge.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,7 +78,7 @@ private:
     std::optional<juce::Point<int>> clientPosition;
     std::optional<juce::Point<int>> clientSize;
     std::optional<juce::Point<int>> clientInFrame;
-    juce::Point<int> parentInFrame;
+    std::optional<juce::Point<int>> parentInFrame;
     int stateNotices = 0;
 
     CX11Bridge::Watch watch;

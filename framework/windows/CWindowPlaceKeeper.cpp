@@ -1,4 +1,4 @@
-#include "framework/CWindowPlaceKeeper.h"
+#include "framework/windows/CWindowPlaceKeeper.h"
 
 CWindowPlaceKeeper::CWindowPlaceKeeper (juce::ResizableWindow& w)
     : window (w),
@@ -43,11 +43,11 @@ bool CWindowPlaceKeeper::restore (const juce::String& state, const CWindowPlacem
 }
 
 std::optional<juce::BorderSize<int>> CWindowPlaceKeeper::lastFrameGiven;
+bool CWindowPlaceKeeper::clientWhereAsked = false;
 
 void CWindowPlaceKeeper::placeAt (const CWindowPlacement::Placement& placement)
 {
-    places = { placement };
-    places.back().fullScreen = false;
+    places.startAt (placement);
 
     // Without the frame of the place, the one the window manager gave a window of the program
     // last is the likeliest: a move once the window is framed then only makes good a guess
@@ -60,18 +60,18 @@ void CWindowPlaceKeeper::placeAt (const CWindowPlacement::Placement& placement)
 
 juce::String CWindowPlaceKeeper::getState() const
 {
-    if (places.empty())
+    if (places.isEmpty())
     {
         // Never put anywhere nor shown settled: where JUCE has it, with the frame it knows.
         CWindowPlacement::Placement where { false, window.getBounds(), view.getFrame() };
         return CWindowPlacement::write (where);
     }
 
-    auto state = places.back();
+    auto state = places.last();
 
     // Put at a place without its frame part and shown there before it was fitted again: the
     // frame is the one the window has.
-    if (! state.frame && ! view.getState().maximised)
+    if (! state.frame && ! isZoomedAnyWay (view.getState()))
         state.frame = view.getFrame();
 
     // A zoom asked for and not answered yet is the one the window is to have.
@@ -119,8 +119,9 @@ void CWindowPlaceKeeper::moveTo (juce::Rectangle<int> bounds)
     // JUCE has the window there already and would ask for nothing, while the server may have
     // it elsewhere (a frame other than the one counted, or none counted).
     const auto frame = frameForRequests();
-    CX11Bridge::askForPlace (*peer, bounds.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()),
-                             { bounds.getWidth(), bounds.getHeight() });
+    const auto corner = bounds.getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop());
+    noteRequest (corner, bounds);
+    CX11Bridge::askForPlace (*peer, corner, { bounds.getWidth(), bounds.getHeight() });
 }
 
 void CWindowPlaceKeeper::addToDesktopUnshown (juce::ResizableWindow& window)
@@ -153,11 +154,44 @@ std::optional<juce::Point<int>> CWindowPlaceKeeper::decideMove (juce::Rectangle<
     if (const auto client = view.getClientArea(); peer != nullptr && client && view.isMapped() && client->getPosition() == corner)
         CX11Bridge::askWindowManagerToMoveFrame (*peer, corner);
 
+    noteRequest (corner, clientArea);
+
     return corner;
+}
+
+void CWindowPlaceKeeper::noteRequest (juce::Point<int> corner, juce::Rectangle<int> meant)
+{
+    lastRequest.reset();
+
+    if (const auto client = view.getClientArea(); client && view.isMapped() && view.getState().managed)
+        lastRequest = Request { corner, meant, client->getPosition() };
+}
+
+void CWindowPlaceKeeper::learnFromRequest()
+{
+    const auto client = view.getClientArea();
+
+    if (! lastRequest || ! client || client->getPosition() == lastRequest->clientBefore)
+        return;
+
+    const auto request = *std::exchange (lastRequest, std::nullopt);
+
+    // Moved to exactly the corner asked for the frame, a frame's width away from the place
+    // meant: the window manager put the window itself there (i3 with a floating window, which
+    // reads a new window's place as the frame's, and a request's place as the window's own).
+    if (clientWhereAsked || client->getPosition() != request.corner || request.corner == request.meant.getPosition())
+        return;
+
+    clientWhereAsked = true;
+    correction = request.meant;
+    triggerAsyncUpdate();
 }
 
 juce::BorderSize<int> CWindowPlaceKeeper::frameForRequests() const
 {
+    if (clientWhereAsked && view.getState().managed)
+        return {};
+
     // Before the window manager has taken the window, it places the whole frame where the
     // window asks; afterwards, as it reads a request of a window it has.
     if (const auto offset = view.getRequestOffset(); offset && view.getState().managed)
@@ -191,45 +225,30 @@ void CWindowPlaceKeeper::viewChanged()
     }
 
     placed = true;
+    learnFromRequest();
 
-    // The place from before a zoom is the one kept through it.
-    if (! state.maximised && ! zoomAsked)
-    {
-        places.push_back ({ false, *view.getClientArea(), view.getFrame() });
-        lastFrameGiven = places.back().frame;
+    const bool zoomed = isZoomedAnyWay (state);
+    places.heard ({ false, *view.getClientArea(), view.getFrame() }, zoomed, zoomAsked.has_value(),
+                  CWindowPlacement::getDisplayAreas());
 
-        if (places.size() > 4)
-            places.erase (places.begin());
-    }
-    else if (state.maximised)
-    {
-        forgetZoomSteps();
-    }
+    if (! zoomed && ! zoomAsked)
+        lastFrameGiven = view.getFrame();
 }
 
-void CWindowPlaceKeeper::forgetZoomSteps()
+bool CWindowPlaceKeeper::isZoomedAnyWay (const CX11Bridge::WindowManagerState& state)
 {
-    // A place whose window, frame included, fills a display one way or both: a step of the
-    // zoom, for a window manager that moves the window before it says it zoomed it.
-    const auto fillsADisplay = [] (const CWindowPlacement::Placement& placement) {
-        const auto whole = placement.frame.value_or (juce::BorderSize<int>()).addedTo (placement.bounds);
-
-        for (const auto& area : CWindowPlacement::getDisplayAreas())
-            if (area.intersects (whole)
-                && ((whole.getY() <= area.getY() && whole.getBottom() >= area.getBottom())
-                    || (whole.getX() <= area.getX() && whole.getRight() >= area.getRight())))
-                return true;
-
-        return false;
-    };
-
-    while (places.size() > 1 && fillsADisplay (places.back()))
-        places.pop_back();
+    return state.maximisedVertically || state.maximisedHorizontally || state.fullScreen;
 }
 
 void CWindowPlaceKeeper::handleAsyncUpdate()
 {
-    if (! placing || ! view.isSettled() || places.empty())
+    if (const auto meant = std::exchange (correction, std::nullopt); meant && ! placing && view.isSettled())
+    {
+        moveTo (*meant);
+        return;
+    }
+
+    if (! placing || ! view.isSettled() || places.isEmpty())
         return;
 
     placing = false;
@@ -237,17 +256,17 @@ void CWindowPlaceKeeper::handleAsyncUpdate()
 
     // Started zoomed: the window manager returns to the place it was put at, and the zoomed
     // frame is no frame for that place.
-    if (view.getState().maximised)
+    if (isZoomedAnyWay (view.getState()))
         return;
 
     const auto frame = *view.getFrame();
-    auto bounds = places.back().bounds;
+    auto bounds = places.last().bounds;
 
     // Fitted again with the frame the window has: the place may have come without its frame
     // part, or with another window manager's.
     bounds = CWindowPlacement::fitIntoAreas (bounds, frame, CWindowPlacement::getDisplayAreas());
     expectedFrame = frame;
-    places = { { false, bounds, frame } };
+    places.startAt ({ false, bounds, frame });
 
     if (*view.getClientArea() != bounds)
         moveTo (bounds);

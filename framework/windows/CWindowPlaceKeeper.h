@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/CWindowManagerView.h"
-#include "framework/CWindowPlacement.h"
+#include "framework/windows/CWindowManagerView.h"
+#include "framework/windows/CWindowPlaceHistory.h"
+#include "framework/windows/CWindowPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
 
 /** Puts a top-level window where it belongs and tells where it is, from what the window
     manager says of it (CWindowManagerView): one source of truth, followed as it comes, with
@@ -18,11 +18,12 @@
     with one move.
 
     The place told is the one the window manager last gave the window while it showed it
-    settled and unzoomed, with the frame it had there, but for the steps of a zoom that a
-    window manager takes before it says the window is zoomed (the window filling its display
-    one way or both); before the window manager has shown the window, the place it was put
-    at. The zoom is the window manager's maximised state, however it was asked for: the
-    window manager keeps the place to return to.
+    settled and unzoomed (neither maximised, one way or both, nor full screen), with the frame
+    it had there, but for the steps of a zoom that a window manager takes before it says the
+    window is zoomed (CWindowPlaceHistory); before the window manager has shown the window,
+    the place it was put at. The zoom kept is the window manager's maximised state both ways,
+    however it was asked for: the window manager keeps the place to return to. A window
+    maximised one way, or full screen, is kept at the place from before, unzoomed.
 
     JUCE sends a window its own idea of its place again at the first paint after the window's
     picture has gone unused for three seconds, as it does once for a new window; that idea is
@@ -81,14 +82,24 @@ private:
     std::optional<juce::Point<int>> decideMove (juce::Rectangle<int> clientArea);
 
     /** The frame to count in a place asked for: the window manager's, or before it has one,
-        the one the place was put with. */
+        the one the place was put with; none for a window manager that puts a window it has
+        where a request asks for the frame. */
     juce::BorderSize<int> frameForRequests() const;
+
+    /** A request for the place goes out: where the frame's corner is asked, for the client area
+        meant. Followed once the window manager has the window. */
+    void noteRequest (juce::Point<int> corner, juce::Rectangle<int> meant);
+
+    /** Once the window has moved since the last request: where it went tells how the window
+        manager reads a request, and a place missed so is asked for once more. */
+    void learnFromRequest();
 
     /** A notice came: the place told follows it; what needs a move waits for the next message. */
     void viewChanged();
 
-    /** Zoomed: the places told last that were steps of the zoom are no place to return to. */
-    void forgetZoomSteps();
+    /** Maximised one way or both, or full screen: the window's place is the window manager's
+        for the state, and the one from before it is the one to return to. */
+    static bool isZoomedAnyWay (const CX11Bridge::WindowManagerState& state);
 
     /** Once the window manager has framed and shown the window: put where it belongs. */
     void handleAsyncUpdate() override;
@@ -98,10 +109,8 @@ private:
 
     juce::ResizableWindow& window;
 
-    /** The places told lately, the one to tell last, frame part included when known; none
-        before anything is known. A few are kept: cwm moves a window it zooms, one way and
-        then the other, before it says it zoomed it. */
-    std::vector<CWindowPlacement::Placement> places;
+    /** The places told lately, frame part included when known; none before anything is known. */
+    CWindowPlaceHistory places;
 
     /** Counted in requests until the window manager has framed the window. */
     std::optional<juce::BorderSize<int>> expectedFrame;
@@ -114,6 +123,24 @@ private:
     std::optional<bool> zoomAsked;
     int stateNoticesWhenAsked = 0;
     bool zoomAskedBeforeMapping = false;
+
+    /** The last request made while the window manager had the window, until the window moved. */
+    struct Request
+    {
+        juce::Point<int> corner;
+        juce::Rectangle<int> meant;
+        juce::Point<int> clientBefore;
+    };
+
+    std::optional<Request> lastRequest;
+
+    /** A place to ask for once more, with what was learnt from the last request. */
+    std::optional<juce::Rectangle<int>> correction;
+
+    /** The window manager puts a window it has where a request asks for the frame's corner,
+        the frame around it, whatever the window's gravity: learnt once for all the program's
+        windows. */
+    static bool clientWhereAsked;
 
     /** The frame the window manager gave a window of the program last, settled and unzoomed. */
     static std::optional<juce::BorderSize<int>> lastFrameGiven;

@@ -1,11 +1,13 @@
 #include "app/AppTestSupport.h"
 
 #include "editor/SwEditor.h"
-#include "framework/CWindowPlacement.h"
+#include "framework/windows/CWindowPlacement.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/FifoReleaser.h"
+#include "support/X11Errors.h"
+#include "support/X11PagerRequests.h"
 #include "support/X11ProgramRequests.h"
-#include "support/X11TestSupport.h"
+#include "support/X11WindowState.h"
 
 #include <atomic>
 #include <functional>
@@ -540,8 +542,13 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
             ASSERT_TRUE (testsupport::pumpUntil (zoomed, 20000));
             const auto zoomedAt = juce::Time::getMillisecondCounter();
             testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - zoomedAt > 3500; }, 10000);
+            RecordedX11Moves moves;
             app->getMainWindow()->repaint();
             app->getMainWindow()->getPeer()->performAnyPendingRepaintsNow();
+
+            // JUCE asked for its idea of the place again, and nothing went out.
+            EXPECT_FALSE (moves.askedByJuceFor (handleOf()).empty());
+            EXPECT_TRUE (moves.of (handleOf()).empty()) << moves.of (handleOf()).front().toString();
             zoom (false);
             ASSERT_TRUE (testsupport::pumpUntil (settled, 20000)) << onServer.toString();
             EXPECT_EQ (onServer, client);
@@ -571,6 +578,110 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
         stop();
         EXPECT_EQ (mainWindowStateInFile(), place);
     }
+}
+
+TEST_F (PreferencesFile, AMoveAndAResizeInOneRequestAreKeptWhicheverWayTheyGo)
+{
+    // Keyboard snapping, tiling helpers and scripts move and resize a window in one request;
+    // the window manager may tell the frame's new place before the window's new size, when
+    // the smaller frame does not hold the larger window yet. The place kept is where the
+    // window ends, every way.
+    ignoreX11Errors();
+    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    juce::Rectangle<int> onServer;
+    // Shown where the program has heard it is.
+    const auto heard = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handleOf(), held);
+        return held && app->getMainWindow()->getPlaceKeeper().isPlaced() && app->getMainWindow()->getScreenBounds() == onServer;
+    };
+
+    startWith ("<preferences><main_window state=\"300 300 900 400\"/></preferences>");
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil (heard, 20000));
+    const auto frame = app->getMainWindow()->getPlaceKeeper().getFrame();
+    ASSERT_TRUE (frame.has_value());
+
+    const struct
+    {
+        const char* way;
+        int dx, dy;
+    } ways[] = { { "left", -60, 0 }, { "right", 60, 0 }, { "up", 0, -60 }, { "down", 0, 60 } };
+
+    for (const auto& way : ways)
+    {
+        for (const int grow : { -50, 50 })
+        {
+            SCOPED_TRACE (std::string (way.way) + (grow < 0 ? ", shrunk" : ", grown"));
+            const juce::Rectangle<int> to (onServer.getX() + way.dx, onServer.getY() + way.dy, onServer.getWidth() + grow,
+                                           onServer.getHeight() + grow);
+            askX11WindowManagerToMoveAndResize (handleOf(), to.getX() - frame->getLeft(), to.getY() - frame->getTop(), to.getWidth(),
+                                                to.getHeight());
+            ASSERT_TRUE (waitForX11WindowManager());
+            ASSERT_TRUE (testsupport::pumpUntil ([&] { return heard() && onServer == to; }, 20000)) << onServer.toString();
+
+            const auto kept = CWindowPlacement::read (app->getMainWindow()->getPlaceState());
+            ASSERT_TRUE (kept.has_value());
+            EXPECT_EQ (kept->bounds, to) << kept->bounds.toString();
+        }
+    }
+
+    // And the quit keeps it.
+    const auto last = onServer;
+    stop();
+    EXPECT_EQ (CWindowPlacement::read (mainWindowStateInFile())->bounds, last) << mainWindowStateInFile();
+}
+
+TEST_F (PreferencesFile, AWindowMaximisedOneWayOrFullScreenKeepsThePlaceFromBefore)
+{
+    // The frame's other maximise buttons (openbox's middle and right clicks) and full screen:
+    // the window manager keeps the place to return to, and so does the program, as for the
+    // zoom. The next start shows the window there, unzoomed.
+    ignoreX11Errors();
+    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    juce::Rectangle<int> onServer;
+    const auto heard = [&] {
+        bool held = false;
+        onServer = getX11ClientArea (handleOf(), held);
+        return held && app->getMainWindow()->getPlaceKeeper().isPlaced() && app->getMainWindow()->getScreenBounds() == onServer;
+    };
+
+    startWith ("<preferences><main_window state=\"226 392 830 280\"/></preferences>");
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::pumpUntil (heard, 20000));
+    stop();
+    const auto place = mainWindowStateInFile();
+    const auto client = CWindowPlacement::read (place)->bounds;
+
+    int tried = 0;
+
+    for (const auto* state : { "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN" })
+    {
+        if (! x11WindowManagerSupports (state))
+            continue;
+
+        SCOPED_TRACE (state);
+        ++tried;
+        startWith ("<preferences><main_window state=\"" + place + "\"/></preferences>");
+        ASSERT_TRUE (testsupport::pumpUntil (heard, 20000));
+        EXPECT_EQ (onServer, client);
+
+        askX11WindowManagerToChangeState (handleOf(), state, true);
+        ASSERT_TRUE (waitForX11WindowManager());
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return heard() && hasX11WindowState (handleOf(), state) && onServer != client; }, 20000))
+            << onServer.toString();
+        stop();
+        EXPECT_EQ (mainWindowStateInFile(), place);
+
+        startWith ("<preferences><main_window state=\"" + place + "\"/></preferences>");
+        ASSERT_TRUE (testsupport::pumpUntil (heard, 20000));
+        EXPECT_EQ (onServer, client);
+        EXPECT_FALSE (hasX11WindowState (handleOf(), state));
+        stop();
+    }
+
+    if (tried == 0)
+        GTEST_SKIP() << "the window manager keeps none of these states";
 }
 
 TEST_F (PreferencesFile, AQuitAsSoonAsTheWindowIsUpKeepsItsPlace)
