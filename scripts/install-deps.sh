@@ -9,14 +9,15 @@ set -euo pipefail
 # lld (links the instrumented programs several times faster) and llvm (llvm-symbolizer, for
 # readable sanitizer reports): the sanitizer build and the fuzz targets.
 # libxtst-dev: the tests type and click through the X server, as a keyboard and a mouse do.
-# twm, cwm: the windows' places are tried under a window manager that gives no frame
-# extents, and under one that frames nothing and borders the window itself, too.
+# twm, cwm, metacity, i3-wm: the windows' places are tried under a window manager that gives
+# no frame extents, one that frames nothing and borders the window itself, one that tells a
+# move in its own order, and one that puts a floating window where its frame was asked.
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld llvm
     juce-modules-source libgtest-dev libbenchmark-dev libpugixml-dev
     libasound2-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libfontconfig-dev libxtst-dev
-    xvfb xauth openbox twm cwm fonts-liberation
+    xvfb xauth openbox twm cwm metacity i3-wm fonts-liberation
     "$@"
 )
 

@@ -171,19 +171,28 @@ void CWindowPlaceKeeper::learnFromRequest()
 {
     const auto client = view.getClientArea();
 
-    if (! lastRequest || ! client || client->getPosition() == lastRequest->clientBefore)
+    if (! lastRequest || ! client)
         return;
 
-    const auto request = *std::exchange (lastRequest, std::nullopt);
+    const auto at = client->getPosition();
+    const auto& request = *lastRequest;
 
-    // Moved to exactly the corner asked for the frame, a frame's width away from the place
+    if (at == request.meant.getPosition())
+    {
+        lastRequest.reset();
+        return;
+    }
+
+    // Come to exactly the corner asked for the frame, a frame's width away from the place
     // meant: the window manager put the window itself there (i3 with a floating window, which
     // reads a new window's place as the frame's, and a request's place as the window's own).
-    if (clientWhereAsked || client->getPosition() != request.corner || request.corner == request.meant.getPosition())
+    if (clientWhereAsked || at != request.corner || request.clientBefore == request.corner
+        || request.corner == request.meant.getPosition())
         return;
 
     clientWhereAsked = true;
     correction = request.meant;
+    lastRequest.reset();
     triggerAsyncUpdate();
 }
 
@@ -218,6 +227,8 @@ void CWindowPlaceKeeper::viewChanged()
     if (! view.isSettled())
         return;
 
+    learnFromRequest();
+
     if (placing)
     {
         triggerAsyncUpdate();
@@ -225,7 +236,6 @@ void CWindowPlaceKeeper::viewChanged()
     }
 
     placed = true;
-    learnFromRequest();
 
     const bool zoomed = isZoomedAnyWay (state);
     places.heard ({ false, *view.getClientArea(), view.getFrame() }, zoomed, zoomAsked.has_value(),

@@ -90,8 +90,8 @@ private:
         meant. Followed once the window manager has the window. */
     void noteRequest (juce::Point<int> corner, juce::Rectangle<int> meant);
 
-    /** Once the window has moved since the last request: where it went tells how the window
-        manager reads a request, and a place missed so is asked for once more. */
+    /** The window settled: where it went since the last request tells how the window manager
+        reads a request, and a place missed so is asked for once more. */
     void learnFromRequest();
 
     /** A notice came: the place told follows it; what needs a move waits for the next message. */
@@ -124,7 +124,8 @@ private:
     int stateNoticesWhenAsked = 0;
     bool zoomAskedBeforeMapping = false;
 
-    /** The last request made while the window manager had the window, until the window moved. */
+    /** The last request made while the window manager had the window, until the window got
+        where it was meant to go. */
     struct Request
     {
         juce::Point<int> corner;
