@@ -1,8 +1,34 @@
 #include "framework/CFileBrowser.h"
 
-CFileBrowser::CFileBrowser (int flags, const juce::File& initialFileOrFolder, const juce::FileFilter* filter,
+#include "framework/windows/CX11QueueWatch.h"
+
+namespace
+{
+/** JUCE's chooser box, which, being a plain ResizableWindow, stays when the window manager
+    closes it (Alt+F4, the taskbar's close): here the close cancels, as its Cancel button does. */
+class ChooserBox : public juce::FileChooserDialogBox
+{
+public:
+    using juce::FileChooserDialogBox::FileChooserDialogBox;
+
+    void userTriedToCloseWindow() override
+    {
+        // Not while a question of its own (overwrite, new folder) waits above it, which keeps
+        // its Cancel button out of reach too: the question would stay behind, over a box gone.
+        if (! isCurrentlyBlockedByAnotherModalComponent())
+            exitModalState (0);
+    }
+
+private:
+    // A close request that Xlib read into its queue along with an answer would wait there for
+    // the next event: it is handled at once, with or without the program's other windows.
+    CX11QueueWatch queueWatch;
+};
+} // namespace
+
+CFileBrowser::CFileBrowser (int browserFlags, const juce::File& initialFileOrFolder, const juce::FileFilter* filter,
                             juce::FilePreviewComponent* preview)
-    : juce::FileBrowserComponent (flags, initialFileOrFolder, filter, preview),
+    : juce::FileBrowserComponent (browserFlags, initialFileOrFolder, filter, preview),
       // The list may have highlighted the initial file already, which the field names.
       highlightNamed (getHighlightedFiles())
 {
@@ -36,8 +62,8 @@ juce::File CFileBrowser::choose (int flags, const juce::String& title, const juc
     juce::File chosen;
     {
         CFileBrowser browser (flags, getStartThatExists (start, selectsFolders && ! selectsFiles), &filter, nullptr);
-        juce::FileChooserDialogBox box (title, {}, browser, (flags & warnAboutOverwriting) != 0,
-                                        browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
+        ChooserBox box (title, {}, browser, (flags & warnAboutOverwriting) != 0,
+                        browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
         if (box.show() && browser.getNumSelectedFiles() > 0)
             chosen = browser.getSelectedFile (0);
     }

@@ -123,7 +123,7 @@ CQuitSignals::CQuitSignals (std::function<void (int)> onSignal)
     }
 
     // The message thread lives as long as the program: a signal sent to the process goes to
-    // it, the one thread that lets them through.
+    // it, or to a thread it starts meanwhile, which takes its mask.
     letThroughInThisThread (signalFd < 0 ? "signalfd" : "eventfd", signalFd < 0 ? signalFdError : stopFdError);
     letThrough = true;
 }
@@ -133,7 +133,8 @@ CQuitSignals::~CQuitSignals()
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     // The signals stay blocked, or are blocked again where they were let through: a SIGHUP or
-    // a SIGTERM during the program's last moments waits, and goes with the process.
+    // a SIGTERM during the program's last moments waits, and goes with the process. Threads
+    // the message thread started while it let them through keep them unblocked (see the header).
     if (taker.joinable())
     {
         {

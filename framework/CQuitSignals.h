@@ -22,12 +22,18 @@
     takes the first of them) count as one.
 
     When they cannot be taken (no file descriptor left, or the wait for them fails), the
-    object says so once on stderr and, for as long as it lives, lets them through in a thread
-    that lives as long: they act then as in a program without it, and end it at once. A
-    program that ignored Ctrl+C and a logout for good would be worse.
+    object says so once on stderr and lets them through for as long as it lives: in the
+    message thread, and so in every thread that one starts meanwhile, when it could not open
+    its descriptors; in its own taking thread alone when the wait fails. They act then as in a
+    program without it, and end it at once. A program that ignored Ctrl+C and a logout for
+    good would be worse.
 
-    Once the object has gone, the signals stay blocked: one that comes while the program ends
-    changes nothing. One object at a time, made and destroyed on the message thread. */
+    Once the object has gone, its taking thread has ended and the message thread blocks them,
+    as before the object: one that comes while the program ends waits and changes nothing.
+    Save after a failure to open the descriptors: a thread the message thread started
+    meanwhile (a MIDI input's) keeps the mask it started with, as do the threads it starts,
+    and a signal that reaches one of them acts as in a program without the object. One object
+    at a time, made and destroyed on the message thread. */
 class CQuitSignals
 {
 public:

@@ -1,13 +1,18 @@
 #include "app/AppTestSupport.h"
+#include "framework/windows/CX11Display.h"
 #include "support/ProcessSignals.h"
 #include "support/TempFolder.h"
-#include "support/X11TestSupport.h"
+#include "support/X11WindowState.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -23,7 +28,11 @@ namespace
 class ChildProgram
 {
 public:
-    ChildProgram (const juce::StringArray& arguments, const juce::StringPairArray& environment, const juce::File& log)
+    /** The environment is the test's own, with the variables given set and those named in
+        unset taken away. Its standard output and error go to the log, unless an error log is
+        given for the latter. */
+    ChildProgram (const juce::StringArray& arguments, const juce::StringPairArray& environment, const juce::File& log,
+                  const juce::StringArray& unset = {}, const juce::File& errorLog = {})
     {
         std::vector<std::string> args, env;
         for (auto& a : arguments)
@@ -31,8 +40,11 @@ public:
 
         const auto& overridden = environment.getAllKeys();
         for (char** e = environ; *e != nullptr; ++e)
-            if (! overridden.contains (juce::String (*e).upToFirstOccurrenceOf ("=", false, false)))
+        {
+            const auto name = juce::String (*e).upToFirstOccurrenceOf ("=", false, false);
+            if (! overridden.contains (name) && ! unset.contains (name))
                 env.push_back (*e);
+        }
         for (auto& key : overridden)
             env.push_back ((key + "=" + environment[key]).toStdString());
 
@@ -47,8 +59,12 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         const auto logPath = log.getFullPathName().toStdString();
+        const auto errorLogPath = errorLog.getFullPathName().toStdString();
         posix_spawn_file_actions_addopen (&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        if (errorLog == juce::File())
+            posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        else
+            posix_spawn_file_actions_addopen (&actions, 2, errorLogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
         posix_spawnattr_t attributes;
         posix_spawnattr_init (&attributes);
@@ -275,4 +291,191 @@ TEST (Startup, TheSignalsOfALogoutInEitherOrderAreOneQuitWhicheverThreadTheyReac
         sendFromAnotherProcess ((pid_t) program.getId(), SIGHUP);
         sendFromAnotherProcess ((pid_t) program.getId(), SIGTERM);
     });
+}
+
+namespace
+{
+/** A display number that no X server uses, kept from the others while it lives by the lock
+    file an X server makes there, with this process's id in it: xvfb-run and the X servers
+    look for it before they take a number. */
+class UnusedDisplay
+{
+public:
+    UnusedDisplay()
+    {
+        for (number = 99; number < 1000; ++number)
+        {
+            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                continue;
+
+            lock = "/tmp/.X" + std::to_string (number) + "-lock";
+            const int file = ::open (lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+            if (file < 0)
+                continue;
+
+            char owner[16];
+            std::snprintf (owner, sizeof (owner), "%10d\n", (int) ::getpid());
+            [[maybe_unused]] const auto written = ::write (file, owner, std::strlen (owner));
+            ::close (file);
+            return;
+        }
+        number = -1;
+    }
+
+    ~UnusedDisplay()
+    {
+        if (number >= 0)
+            ::unlink (lock.c_str());
+    }
+
+    int number = -1;
+
+private:
+    std::string lock;
+
+    JUCE_DECLARE_NON_COPYABLE (UnusedDisplay)
+};
+
+/** An X server that refuses every client, as a server does a client without its cookie: it
+    answers the connection's setup with "failed" and the reason given. It listens on the
+    display's socket while it lives. */
+class RefusingX11Server
+{
+public:
+    RefusingX11Server (int displayNumber, std::string why)
+        : reason (std::move (why))
+    {
+        const auto path = "/tmp/.X11-unix/X" + std::to_string (displayNumber);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+
+        listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listening < 0 || ::bind (listening, (sockaddr*) &address, sizeof (address)) != 0)
+            return;
+
+        socketPath = path;
+        if (::listen (listening, 4) == 0)
+            server = std::thread ([this] { serve(); });
+    }
+
+    ~RefusingX11Server()
+    {
+        if (listening >= 0)
+            ::shutdown (listening, SHUT_RDWR); // ends the wait for the next client
+        if (server.joinable())
+            server.join();
+        if (listening >= 0)
+            ::close (listening);
+        if (! socketPath.empty())
+            ::unlink (socketPath.c_str());
+    }
+
+    bool isListening() const { return server.joinable(); }
+
+private:
+    void serve()
+    {
+        for (int client; (client = ::accept (listening, nullptr, nullptr)) >= 0; ::close (client))
+        {
+            // The setup's first byte gives the client's byte order, which the answer's numbers
+            // follow: the protocol's version, and the reason's length in units of four bytes.
+            char order = 0;
+            if (::read (client, &order, 1) != 1)
+                continue;
+
+            const auto padded = (reason.size() + 3) / 4 * 4;
+            std::string answer (8 + padded, '\0');
+            answer[1] = (char) reason.size();
+            const auto put = [&] (size_t at, unsigned value)
+            {
+                answer[at + (order == 'B' ? 1 : 0)] = (char) (value & 0xff);
+                answer[at + (order == 'B' ? 0 : 1)] = (char) (value >> 8);
+            };
+            put (2, 11);
+            put (6, (unsigned) padded / 4);
+            answer.replace (8, reason.size(), reason);
+            [[maybe_unused]] const auto written = ::write (client, answer.data(), answer.size());
+
+            // Until the client has read it and gone.
+            char rest[256];
+            while (::read (client, rest, sizeof (rest)) > 0)
+            {
+            }
+        }
+    }
+
+    const std::string reason;
+    int listening = -1;
+    std::string socketPath;
+    std::thread server;
+};
+} // namespace
+
+TEST (Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsHavingWrittenNothing)
+{
+    // Over ssh without X forwarding, or with a display that has gone or lets the user in no
+    // more: the user learns why the program does not come up, and the program leaves the
+    // user's folder as it was.
+    const UnusedDisplay unused;
+    ASSERT_GE (unused.number, 0) << "no display number free";
+    const auto freeDisplay = ":" + juce::String (unused.number);
+
+    const juce::String start = juce::String (SwApplication::applicationName) + ": ";
+    const juce::String notSet = start + CX11Display::notSetMessage;
+    const juce::String cannotOpen = start + CX11Display::cannotOpenMessage;
+    const std::string refusal = "Authorization required, but no authorization protocol specified\n";
+
+    const struct
+    {
+        const char* what;
+        bool set;
+        juce::String display;
+        bool refusingServer; // at the display named, on its socket
+        juce::String said;
+    } cases[] = {
+        { "not set", false, {}, false, notSet },
+        { "empty", true, "", false, notSet },
+        { "no server there", true, freeDisplay, false, cannotOpen + "\"" + freeDisplay + "\"" },
+        // The server's reason, which Xlib writes on a line of its own, goes on the same line.
+        { "the server refuses", true, freeDisplay, true,
+          cannotOpen + "\"" + freeDisplay + "\": Authorization required, but no authorization protocol specified" },
+        { "no display name", true, "no display here", false, cannotOpen + "\"no display here\"" },
+        { "a name that would break the line", true, "no\ndisplay", false, cannotOpen + "\"no?display\"" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        const auto root = testsupport::freshTempFolder ("solewise-no-display-test");
+        struct Cleanup { juce::File folder; ~Cleanup() { folder.deleteRecursively(); } } cleanup { root };
+        const auto home = root.getChildFile ("home");
+        ASSERT_TRUE (home.createDirectory());
+
+        std::unique_ptr<RefusingX11Server> server;
+        if (c.refusingServer)
+        {
+            server = std::make_unique<RefusingX11Server> (unused.number, refusal);
+            ASSERT_TRUE (server->isListening()) << "no socket for " << freeDisplay;
+        }
+
+        juce::StringPairArray environment;
+        environment.set ("HOME", home.getFullPathName());
+        if (c.set)
+            environment.set ("DISPLAY", c.display);
+
+        const auto output = root.getChildFile ("output.log");
+        const auto errors = root.getChildFile ("errors.log");
+        ChildProgram program ({ SOLEWISE_PROGRAM_PATH }, environment, output, c.set ? juce::StringArray() : juce::StringArray ("DISPLAY"), errors);
+        ASSERT_TRUE (program.started());
+        ASSERT_TRUE (program.waitForEnd (60000)) << "the program runs on";
+
+        EXPECT_TRUE (WIFEXITED (program.getStatus()) && WEXITSTATUS (program.getStatus()) == 1)
+            << "status " << program.getStatus() << ":\n" << errors.loadFileAsString();
+        EXPECT_EQ (errors.loadFileAsString(), c.said + "\n");
+        EXPECT_EQ (output.loadFileAsString(), "");
+        EXPECT_EQ (home.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0)
+            << "written: " << home.findChildFiles (juce::File::findFilesAndDirectories, true)[0].getFullPathName();
+    }
 }

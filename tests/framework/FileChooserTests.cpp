@@ -1,6 +1,9 @@
 #include "framework/CUserQuestions.h"
+#include "framework/windows/CX11QueueWatch.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
+#include "support/X11PagerRequests.h"
+#include "support/X11WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -379,4 +382,126 @@ TEST_F (FileChooserTest, EveryBoxOpensInAFolderThatExists)
         EXPECT_TRUE (root.isDirectory()) << root.getFullPathName();
         EXPECT_EQ ((c.chooser == Chooser::folder ? root : named).getFullPathName(), c.opensAt.getFullPathName());
     }
+}
+
+TEST_F (FileChooserTest, TheWindowManagersCloseCancelsTheBox)
+{
+    // Alt+F4, a taskbar's close: the box goes as its Cancel button makes it go, with nothing
+    // chosen, though the field names a file that its Open or Save would take.
+    struct Case
+    {
+        const char* what;
+        Chooser chooser;
+        juce::File start;
+    };
+
+    const Case cases[] = {
+        { "open", Chooser::open, folder.getChildFile ("first.slw") },
+        { "save", Chooser::save, folder.getChildFile ("first.slw") },
+        { "folder", Chooser::folder, folder },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        juce::File named;
+        bool requestWaited = false;
+        ModalDriver driver;
+        driver.when ([&]
+                     {
+                         if (! hasTheFocus (shownBox()) || rowOf (*listOf (*browserOf (*shownBox())), "one") < 0)
+                             return false;
+
+                         // The list has no caret, whose blinking would paint the window again and
+                         // again. The box may give the focus to itself after this: it is taken again.
+                         auto* list = listOf (*browserOf (*shownBox()));
+                         if (! list->hasKeyboardFocus (true))
+                         {
+                             list->grabKeyboardFocus();
+                             return false;
+                         }
+                         return true;
+                     },
+                     [&]
+                     {
+                         named = browserOf (*shownBox())->getSelectedFile (0);
+
+                         // Whatever the window manager and the program had left to do is done:
+                         // nothing more comes on the connection.
+                         shownBox()->getPeer()->performAnyPendingRepaintsNow();
+                         waitForX11WindowManager();
+                         sendX11CloseRequest (shownBox()->getPeer()->getNativeHandle());
+
+                         // A call that waits for the server's answer, as many of JUCE's do, reads
+                         // the request into Xlib's queue, where the display's handler, which runs
+                         // when the connection has something to read, does not see it.
+                         juce::Desktop::getMousePosition();
+                         requestWaited = CX11QueueWatch::hasUnseenEvents();
+                     });
+        driver.start();
+
+        auto& questions = CUserQuestions::get();
+        juce::File chosen;
+        switch (c.chooser)
+        {
+            case Chooser::open:   chosen = questions.chooseFileToOpen ("Open", c.start, "*.slw"); break;
+            case Chooser::save:   chosen = questions.chooseFileToSave ("Save", c.start, "*.slw", false); break;
+            case Chooser::folder: chosen = questions.chooseFolder ("Folder", c.start); break;
+        }
+
+        ASSERT_EQ (named.getFullPathName(), c.start.getFullPathName()) << "the box was never closed, or named nothing to choose";
+        EXPECT_TRUE (requestWaited) << "the close request did not wait in the queue";
+        EXPECT_FALSE (driver.timedOut) << "the box stayed after the close";
+        EXPECT_EQ (chosen.getFullPathName(), "") << "a file was chosen";
+    }
+}
+
+TEST_F (FileChooserTest, ACloseWhileTheBoxAsksBeforeOverwritingWaitsForTheAnswer)
+{
+    // The box's own question stands between the user and its Cancel button; a close of the
+    // box then would leave the question behind, over nothing. Once it is answered, the box
+    // closes as usual.
+    juce::Component::SafePointer<juce::FileChooserDialogBox> box;
+    juce::Component::SafePointer<juce::AlertWindow> question;
+    bool stayed = false;
+
+    ModalDriver driver;
+    driver.when ([&]
+                 {
+                     box = shownBox();
+                     return hasTheFocus (box) && browserOf (*box)->getSelectedFile (0) == folder.getChildFile ("first.slw");
+                 },
+                 [&]
+                 {
+                     auto* save = findChild<juce::TextButton> (*box, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
+                     ASSERT_NE (save, nullptr);
+                     click (*box, *save, save->getLocalBounds().getCentre());
+                 })
+        .when ([&]
+               {
+                   question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+                   return question != nullptr && question->isShowing() && question->getPeer() != nullptr;
+               },
+               [&]
+               {
+                   // Both requests reach the program in this order: the question's answer comes
+                   // after the box's close has been heard.
+                   sendX11CloseRequest (box->getPeer()->getNativeHandle());
+                   sendX11CloseRequest (question->getPeer()->getNativeHandle());
+               })
+        .when ([&] { return question == nullptr || ! question->isCurrentlyModal (false); },
+               [&]
+               {
+                   stayed = box != nullptr && box->isCurrentlyModal (false) && box->isShowing();
+                   if (box != nullptr)
+                       sendX11CloseRequest (box->getPeer()->getNativeHandle());
+               });
+    driver.start();
+
+    const auto chosen = CUserQuestions::get().chooseFileToSave ("Save", folder.getChildFile ("first.slw"), "*.slw", true);
+
+    EXPECT_TRUE (stayed) << "the box went while its question waited";
+    EXPECT_FALSE (driver.timedOut) << "the box stayed after the close";
+    EXPECT_EQ (chosen.getFullPathName(), "") << "a file was chosen";
 }
