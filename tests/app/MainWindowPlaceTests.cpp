@@ -208,18 +208,24 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
         };
 
         // Zoomed, the picture let go (as JUCE does after three seconds unused) and painted
-        // again, and the zoom taken back: the window is where it was.
+        // again, and the zoom taken back: the window is where it was. A paint meanwhile (the
+        // windows of tests beside it come and go) keeps the picture: the wait begins again,
+        // until JUCE has asked for its idea of the place again.
         const auto zoomLetGoPaintedAndBack = [&] {
             zoom (true);
             ASSERT_TRUE (testsupport::pumpUntil (zoomed, 20000));
-            const auto zoomedAt = juce::Time::getMillisecondCounter();
-            testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - zoomedAt > 3500; }, 10000);
             RecordedX11Moves moves;
-            app->getMainWindow()->repaint();
-            app->getMainWindow()->getPeer()->performAnyPendingRepaintsNow();
 
-            // JUCE asked for its idea of the place again, and nothing went out.
-            EXPECT_FALSE (moves.askedByJuceFor (handleOf()).empty());
+            for (int wait = 0; wait < 5 && moves.askedByJuceFor (handleOf()).empty(); ++wait)
+            {
+                const auto from = juce::Time::getMillisecondCounter();
+                testsupport::pumpUntil ([&] { return juce::Time::getMillisecondCounter() - from > 3500; }, 10000);
+                app->getMainWindow()->repaint();
+                app->getMainWindow()->getPeer()->performAnyPendingRepaintsNow();
+            }
+
+            // Nothing of it went out.
+            ASSERT_FALSE (moves.askedByJuceFor (handleOf()).empty()) << "JUCE kept its picture";
             EXPECT_TRUE (moves.of (handleOf()).empty()) << moves.of (handleOf()).front().toString();
             zoom (false);
             ASSERT_TRUE (testsupport::pumpUntil (settled, 20000)) << onServer.toString();

@@ -6,6 +6,7 @@
 #include "editor/SwEditor.h"
 #include "editor/SwEditorList.h"
 #include "framework/CTempDialogWindow.h"
+#include "framework/windows/CX11QueueWatch.h"
 #include "prefs/SwPrefsDlg.h"
 #include "support/MessageLoop.h"
 #include "support/ModalDriver.h"
@@ -188,6 +189,30 @@ protected:
         return bar->localPointToGlobal (juce::Point<int> (width / 2, bar->getHeight() / 2));
     }
 
+    /** A point of the screen that none of the program's windows covers, frames included. */
+    static juce::Point<int> pointOffTheProgramsWindows()
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        const juce::Point<int> corners[] = { screen.getTopLeft(), screen.getTopRight() - juce::Point<int> (1, 0),
+                                             screen.getBottomLeft() - juce::Point<int> (0, 1),
+                                             screen.getBottomRight() - juce::Point<int> (1, 1) };
+
+        for (auto corner : corners)
+        {
+            bool covered = false;
+
+            for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+                if (getX11WindowArea (getX11TopLevelWindow (juce::ComponentPeer::getPeer (i)->getNativeHandle())).contains (corner))
+                    covered = true;
+
+            if (! covered)
+                return corner;
+        }
+
+        ADD_FAILURE() << "the program's windows cover every corner of the screen";
+        return {};
+    }
+
     /** The dialog on top of the modal stack, once its window has the keyboard focus. */
     static CTempDialogWindow* focusedDialog()
     {
@@ -195,17 +220,45 @@ protected:
         return dialog != nullptr && dialog->isShowing() && dialog->getPeer()->isFocused() ? dialog : nullptr;
     }
 
-    /** A menu that a click opened stays open until the user closes it. Closed by the program
-        it goes within a few ticks of the menu's timers, closed by a key that is still held
-        down once the key repeats (after the X server's delay, 660 ms by default). */
-    static constexpr juce::uint32 menuStaysOpenMs = 1500;
-
-    /** The menu on the screen is still there after menuStaysOpenMs; then it is closed. */
-    static void expectTheMenuToStayOpen()
+    /** Returns once the program has handled what the X server sent it before the call, and
+        the messages that posted: a round trip on the program's own connection (JUCE asks the
+        server where the pointer is) takes it all into Xlib's queue, which the program's queue
+        watch hands to JUCE, and takes every request the program made before to the server. */
+    static bool catchUpWithTheServer()
     {
-        const auto shownAt = juce::Time::getMillisecondCounter();
-        testsupport::pumpUntil ([shownAt] { return juce::Time::getMillisecondCounter() - shownAt > menuStaysOpenMs; },
-                                (int) menuStaysOpenMs * 4);
+        juce::ComponentPeer::getCurrentModifiersRealtime();
+        return testsupport::pumpUntil ([] { return ! CX11QueueWatch::hasUnseenEvents(); }) && testsupport::flushMessages();
+    }
+
+    /** Returns after two ticks of a timer of the rate of a menu's own (20 Hz) started now:
+        JUCE runs its timers in the order they fall due, so the menu's timers, due no later
+        than this one, have run since. */
+    static bool letTheMenusTimersRun()
+    {
+        struct Ticks : juce::Timer
+        {
+            void timerCallback() override { ++count; }
+            int count = 0;
+        } ticks;
+
+        ticks.startTimerHz (20);
+        return testsupport::pumpUntil ([&ticks] { return ticks.count >= 2; });
+    }
+
+    /** A menu that a click opened stays open until the user closes it. The program closes it
+        when it hears that another window came above the main window or took the focus (the
+        window manager's answer to a request of the program's at the click), at once or at the
+        next tick of the menu's timers; a key held down closes it as it repeats. Once the
+        window manager has handled what came before, the program has handled what the server
+        told it and the menu's timers have run, with no key down, the menu has stayed open;
+        then it is closed. */
+    void expectTheMenuToStayOpen()
+    {
+        ASSERT_FALSE (user.isAnyKeyDown()) << "a key held down would repeat into the menu";
+        ASSERT_TRUE (waitForX11WindowManager());
+        ASSERT_TRUE (catchUpWithTheServer());
+        ASSERT_TRUE (letTheMenusTimersRun());
+        ASSERT_TRUE (catchUpWithTheServer());
         EXPECT_TRUE (isMenuShowing()) << "the menu closed by itself";
 
         juce::PopupMenu::dismissAllActiveMenus();
@@ -217,6 +270,9 @@ protected:
     static constexpr unsigned long escapeKey = 0xff1b;
     static constexpr unsigned long controlKey = 0xffe3;
     static constexpr unsigned long wKey = 0x77;
+    static constexpr unsigned long altKey = 0xffe9;
+    static constexpr unsigned long f4Key = 0xffc1;
+    static constexpr unsigned long commaKey = 0x2c;
 
     X11UserInput user;
 };
@@ -422,4 +478,82 @@ TEST_F (RunningWindowInput, AClickAsksTheWindowManagerToRaiseTheWindowOnlyWhenAn
     X11WindowManagerRequests requests (handle);
     window().toFront (true);
     EXPECT_GT (requests.count ("_NET_ACTIVE_WINDOW"), 0) << "the window under another was not raised";
+}
+
+// Alt+F4 closes a dialog through the window manager, which holds the keyboard while F4 is
+// down: Alt let go before F4 (as a scripted Alt+F4 does too) comes up in the window manager,
+// and the program never hears it. The first shortcut typed afterwards works all the same,
+// with nothing (no move of the mouse, no lone Alt) in between.
+TEST_F (RunningWindowInput, AShortcutWorksAtOnceAfterADialogClosedWithAltF4)
+{
+    if (! user.isTakenByAnotherClient (altKey, f4Key, window().getPeer()->getNativeHandle()))
+        GTEST_SKIP() << "the window manager does not take Alt+F4";
+
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned long> lettingGo; // Alt and F4 pressed in that order, let go in this one
+        bool atOnce;                          // let go as a script does, or once the dialog has gone
+    };
+    const Case cases[] = {
+        { "Alt let go after F4, at once", { f4Key, altKey }, true },
+        { "Alt let go before F4, at once", { altKey, f4Key }, true },
+        { "Alt let go after F4, the dialog gone", { f4Key, altKey }, false },
+        { "Alt let go before F4, the dialog gone", { altKey, f4Key }, false },
+    };
+
+    const auto letGo = [this] (const std::vector<unsigned long>& keys) {
+        for (auto key : keys)
+            user.releaseKey (key);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // The preferences, opened by their shortcut, are closed with Alt+F4.
+        juce::String shownTitle;
+        {
+            ModalDriver driver;
+            driver.when ([] { return focusedDialog() != nullptr; }, [&] {
+                shownTitle = focusedDialog()->getName();
+
+                // The pointer lies off the program's windows: a window that it comes into as
+                // the dialog goes hears the modifiers held then, which would tell of Alt too.
+                user.moveMouseTo (pointOffTheProgramsWindows());
+                user.pressKey (altKey);
+                user.pressKey (f4Key);
+                if (c.atOnce)
+                    letGo (c.lettingGo);
+            });
+            driver.start (30000);
+            EXPECT_TRUE (pressKey (juce::KeyPress (',', ctrl, 0)));
+            if (! c.atOnce)
+                letGo (c.lettingGo);
+            ASSERT_FALSE (shownTitle.isEmpty()) << "the preferences did not show";
+            ASSERT_FALSE (driver.timedOut) << "Alt+F4 did not close " << shownTitle;
+            ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        }
+
+        // The window manager hands the keyboard focus back to the main window.
+        auto* peer = window().getPeer();
+        ASSERT_TRUE (testsupport::pumpUntil ([peer] { return peer->isFocused(); }, 20000));
+
+        // Ctrl+comma, typed, opens the preferences again.
+        juce::String reopenedTitle;
+        ModalDriver driver;
+        driver.when ([] { return focusedDialog() != nullptr; }, [&] {
+            reopenedTitle = focusedDialog()->getName();
+            focusedDialog()->getPeer()->handleUserClosingWindow();
+        });
+        driver.start (30000);
+        user.pressKey (controlKey);
+        user.pressKey (commaKey);
+        user.releaseKey (commaKey);
+        user.releaseKey (controlKey);
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return reopenedTitle.isNotEmpty(); }, 20000))
+            << "Ctrl+comma did not open the preferences";
+        EXPECT_EQ (reopenedTitle, shownTitle);
+        ASSERT_TRUE (testsupport::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    }
 }

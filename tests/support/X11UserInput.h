@@ -32,6 +32,17 @@ public:
     /** Presses and releases the left button where the pointer is. */
     void clickLeftButton();
 
+    /** True while the X server has a key of the keyboard down, whoever pressed it: a key held
+        down repeats into the window that has the keyboard focus. */
+    bool isAnyKeyDown();
+
+    /** Whether another client (the window manager) takes the key pressed with the modifier
+        (its keysym: Alt_L for Alt) while the native window has the keyboard focus: a passive
+        grab of the key on the window or on one that holds it (the window manager's frame, the
+        root window). So pressed, the key goes to that client and not to the window, and so do
+        the keys let go while it holds the keyboard. */
+    bool isTakenByAnotherClient (unsigned long modifierKeysym, unsigned long keysym, void* nativeWindowHandle);
+
 private:
     void sendKey (unsigned long keysym, bool press);
 

@@ -229,12 +229,22 @@ bool x11WindowManagerSupports (const char* atomName)
         && listHolds (connection.display, DefaultRootWindow (connection.display), "_NET_SUPPORTED", atomName);
 }
 
-namespace
+bool waitForX11WindowManager()
 {
-/** Waits until the window manager sets the property on the test's window, which hears its
-    property changes; then the window goes. */
-bool waitForWindowManagerToSet (Display* display, Window window, Atom property)
-{
+    X11Connection connection;
+    auto* display = connection.display;
+
+    if (display == nullptr)
+        return false;
+
+    // A window of the test's own that is never shown, so that it takes neither the focus nor
+    // a place above another: the window manager grants a window it does not manage the move
+    // it asks for, and the window hears that it moved. A move to where it is would tell nothing.
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput (display, window, StructureNotifyMask);
+    XMoveWindow (display, window, 1, 1);
+    XFlush (display);
+
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     bool answered = false;
 
@@ -242,9 +252,9 @@ bool waitForWindowManagerToSet (Display* display, Window window, Atom property)
     {
         XEvent event;
 
-        if (XCheckTypedWindowEvent (display, window, PropertyNotify, &event))
+        if (XCheckTypedWindowEvent (display, window, ConfigureNotify, &event))
         {
-            answered = event.xproperty.atom == property && event.xproperty.state == PropertyNewValue;
+            answered = event.xconfigure.x == 1 && event.xconfigure.y == 1;
             continue;
         }
 
@@ -255,33 +265,4 @@ bool waitForWindowManagerToSet (Display* display, Window window, Atom property)
     XDestroyWindow (display, window);
     XSync (display, False);
     return answered;
-}
-} // namespace
-
-bool waitForX11WindowManager()
-{
-    X11Connection connection;
-    auto* display = connection.display;
-
-    if (display == nullptr)
-        return false;
-
-    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput (display, window, PropertyChangeMask);
-
-    // A window manager that answers no EWMH request (twm) takes a window mapped where it asks
-    // to be once it has handled what came before.
-    if (! x11WindowManagerSupports ("_NET_REQUEST_FRAME_EXTENTS"))
-    {
-        XSizeHints hints {};
-        hints.flags = USPosition | USSize;
-        XSetWMNormalHints (display, window, &hints);
-        XMapWindow (display, window);
-        XFlush (display);
-        return waitForWindowManagerToSet (display, window, XInternAtom (display, "WM_STATE", False));
-    }
-
-    // Any other sets the frame extents of an unmapped window that asks for them.
-    sendToX11WindowManager (display, window, "_NET_REQUEST_FRAME_EXTENTS", {});
-    return waitForWindowManagerToSet (display, window, XInternAtom (display, "_NET_FRAME_EXTENTS", False));
 }

@@ -56,8 +56,8 @@ int getX11CurrentDesktop();
 bool x11WindowManagerSupports (const char* atomName);
 
 /** Returns once the window manager has handled every request that reached it before the
-    call (it answers a request of the test's own, as it handles requests in order), so that
-    everything it was going to do about them has been sent. One that gives no frame extents
-    (twm) answers by taking a small window of the test's own. False when no window manager
-    answered within a generous time. */
+    call, so that everything it was going to do about them has been sent: it answers a request
+    of the test's own, as it handles requests in order (a move of a window that is never shown,
+    which leaves the screen and the focus as they were). False when no window manager answered
+    within a generous time. */
 bool waitForX11WindowManager();
