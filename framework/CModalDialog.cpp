@@ -68,21 +68,47 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
 
     int result = 0;
 
+    // Iconified by the window manager (openbox offers every window its minimise button,
+    // whatever the window asks for), or left on another desktop, the window stops showing and
+    // JUCE ends its modal loop as if it had been closed. Nothing asked for that: the dialog
+    // goes on, and comes back when the user minimised it; minimised while the user works in
+    // another program, once the program's own windows get the focus back.
+    const auto goesOn = [this] {
+        return window->isIconified() && ! endAsked && window->isVisible()
+               && ! juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+    };
+
     for (;;)
     {
+        // As its loop ends, JUCE gives the keyboard focus back to the component that had it as
+        // the loop began, unless a modal component blocks it: taking it from the program the
+        // user works in. A dialog that goes on is modal again at once, as the loop ends.
+        if (! window->isCurrentlyModal (false))
+            window->enterModalState (true);
+
+        juce::ModalComponentManager::getInstance()->attachCallback (
+            window.get(), juce::ModalCallbackFunction::create ([this, goesOn] (int) {
+                if (window != nullptr && goesOn())
+                    window->enterModalState (false);
+            }));
+
         result = window->runModalLoop();
 
-        // Iconified by the window manager (openbox offers every window its minimise button,
-        // whatever the window asks for), or left on another desktop, the window stops showing
-        // and JUCE ends its modal loop as if it had been closed. Nothing asked for that: the
-        // dialog goes on, and comes back when the user minimised it; minimised while the user
-        // works in another program, once the program's own windows get the focus back.
-        if (! window->takeIconified() || endAsked || ! window->isVisible()
-            || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+        if (! goesOn())
             break;
 
+        window->takeIconified();
         window->comeBackIfMinimised();
     }
+
+    // Made modal again as the loop ended, the window goes without a loop.
+    if (window->isCurrentlyModal (false))
+        window->exitModalState (result);
+
+    // Ended between two loops (JUCE then finds no modal window to run one for), the value
+    // given is the run's still.
+    if (endAsked)
+        result = endResult;
 
     saveWindowState (window->getPlaceState());
     window.reset();
@@ -94,6 +120,10 @@ void CModalDialog::endModal (int result)
 {
     if (window != nullptr)
     {
+        // The first value given ends the run, as JUCE's first exit does.
+        if (! endAsked)
+            endResult = result;
+
         endAsked = true;
         window->exitModalState (result);
     }

@@ -58,8 +58,9 @@ protected:
 private:
     std::unique_ptr<CTempDialogWindow> window;
 
-    /** Set by endModal during a run. */
+    /** Set by endModal during a run, with the first value it was given. */
     bool endAsked = false;
+    int endResult = 0;
 
     JUCE_DECLARE_NON_COPYABLE (CModalDialog)
 };

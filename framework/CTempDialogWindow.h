@@ -43,6 +43,7 @@ public:
         window's modal loop, as if it had been closed): minimised, shaded, or on a desktop
         the user left. */
     bool takeIconified() noexcept { return std::exchange (iconified, false); }
+    bool isIconified() const noexcept { return iconified; }
 
     /** Brings the window back, in front and with the focus, while the window manager keeps
         it minimised: at once when it had the focus as it was minimised, else once the user

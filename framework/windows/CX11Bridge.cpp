@@ -358,8 +358,3 @@ void CX11BridgeProbe::setHintsObserver (HintsObserver observer)
     if (x11::getDisplay() != nullptr)
         CX11Bridge::Hooks::install();
 }
-
-void CX11BridgeProbe::setTreeReadingsDisagree (bool disagree)
-{
-    x11::treeReadingsDisagree = disagree;
-}

@@ -70,9 +70,6 @@ struct TreePlace
 
 TreePlace readTreePlace (::Display* display, ::Window window);
 
-/** Set by the probe: every reading of the tree disagrees with itself. */
-extern bool treeReadingsDisagree;
-
 /** True when the window is shown, has the keyboard focus (itself or another window in its
     frame) and lies under no other window the window manager keeps: activating it would
     change nothing. False whenever the server cannot tell. */

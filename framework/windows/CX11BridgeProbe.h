@@ -31,9 +31,4 @@ public:
         (withPlace) or with the limits alone. An empty function stops it. */
     using HintsObserver = std::function<void (juce::ComponentPeer& peer, bool withPlace)>;
     static void setHintsObserver (HintsObserver observer);
-
-    /** While set, every reading of where a window sits in the server's tree disagrees with
-        itself, as when the window moves between its parts: what the program makes of a
-        reading it cannot use. */
-    static void setTreeReadingsDisagree (bool disagree);
 };

@@ -90,8 +90,6 @@ juce::Point<int> toLogical (juce::Point<int> physical, const juce::ComponentPeer
     }
 }
 
-bool treeReadingsDisagree = false;
-
 TreePlace readTreePlace (::Display* display, ::Window window)
 {
     auto* x = juce::X11Symbols::getInstance();
@@ -127,7 +125,7 @@ TreePlace readTreePlace (::Display* display, ::Window window)
 
     if (! readClient (first, inParent)
         || x->xGetGeometry (display, place.frame, &frameRoot, &frameX, &frameY, &frameWidth, &frameHeight, &frameBorder, &depth) == 0
-        || ! readClient (again, inParentAgain) || again != first || inParentAgain != inParent || treeReadingsDisagree)
+        || ! readClient (again, inParentAgain) || again != first || inParentAgain != inParent)
         return place;
 
     place.read = true;

@@ -12,6 +12,7 @@
 #include "support/X11ProgramRequests.h"
 #include "support/X11WindowManagerProcess.h"
 #include "support/X11WindowState.h"
+#include "support/X11WrittenWindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,52 @@ void pressKey (CModalDialog& dialog, const juce::KeyPress& key)
     if (auto* peer = dialog.getWindow()->getPeer())
         peer->handleKeyPress (key);
 }
+
+/** A window of the program's own with a text field, which a dialog blocks while it runs. */
+struct OwnerWindow : juce::DocumentWindow
+{
+    OwnerWindow() : juce::DocumentWindow ("Owner", juce::Colours::grey, juce::DocumentWindow::allButtons, true)
+    {
+        field.setSize (200, 24);
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&field, true);
+    }
+
+    ~OwnerWindow() override { clearContentComponent(); }
+
+    juce::TextEditor field;
+};
+
+/** Hears, while it lives, the focus changes the program tells its focus listeners (the
+    dialog's window among them, in the same round): whether one told that the focus left the
+    program's windows. */
+struct FocusLeavingHeard : juce::FocusChangeListener
+{
+    FocusLeavingHeard() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+    ~FocusLeavingHeard() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
+    void globalFocusChanged (juce::Component* focused) override { heard = heard || focused == nullptr; }
+
+    bool heard = false;
+};
+
+/** Hears, while it lives, JUCE tell the window that it stopped showing (as JUCE does once it
+    hears that the window was minimised, ending its modal loop). */
+struct StoppedShowingHeard : juce::ComponentListener
+{
+    explicit StoppedShowingHeard (juce::Component& w) : window (&w) { w.addComponentListener (this); }
+
+    ~StoppedShowingHeard() override
+    {
+        if (window != nullptr)
+            window->removeComponentListener (this);
+    }
+
+    void componentVisibilityChanged (juce::Component& c) override { heard = heard || ! c.isShowing(); }
+
+    juce::Component::SafePointer<juce::Component> window;
+    bool heard = false;
+};
 
 class ModalDialogTest : public ::testing::Test
 {
@@ -376,11 +423,8 @@ TEST_F (ModalDialogTest, ADialogIconifiedByTheWindowManagerComesBackAtOnceAndGoe
         SCOPED_TRACE (focusInABlockedWindow ? "the focus had been in a blocked window" : "the focus had been in another program");
 
         X11OtherProgramWindow otherProgram;
-        juce::DocumentWindow owner ("Owner", juce::Colours::grey, juce::DocumentWindow::allButtons, true);
-        juce::TextEditor field;
-        field.setSize (200, 24);
-        owner.setUsingNativeTitleBar (true);
-        owner.setContentNonOwned (&field, true);
+        OwnerWindow owner;
+        auto& field = owner.field;
 
         if (focusInABlockedWindow)
         {
@@ -417,7 +461,6 @@ TEST_F (ModalDialogTest, ADialogIconifiedByTheWindowManagerComesBackAtOnceAndGoe
 
         EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed or stayed away";
         EXPECT_FALSE (driver.timedOut);
-        owner.clearContentComponent();
     }
 }
 
@@ -477,6 +520,84 @@ TEST_F (ModalDialogTest, ADialogLeftOnAnotherDesktopOrShadedStaysWhereTheUserLef
         EXPECT_FALSE (driver.timedOut);
         EXPECT_TRUE (stayedAway) << "the dialog was brought back, or flagged as demanding attention";
         askX11WindowManagerToShowDesktop (0);
+    }
+}
+
+TEST_F (ModalDialogTest, AHiddenDialogCountsAsMinimisedOnlyUnshadedAndOnTheDesktopShown)
+{
+    // Window managers unlike openbox hide a window they shade, or one on a desktop the user
+    // left, as they hide a minimised one (_NET_WM_STATE_HIDDEN, WM_STATE Iconic); the test
+    // writes their word itself, while the dialog has the focus. Then the focus leaves it for
+    // another program: only the minimised dialog comes back at that, whether the program hears
+    // the focus leave first or JUCE first hears the window iconic (at its next notice of the
+    // window's place) and ends the modal loop; the others stay where the user left them, and
+    // ask the window manager for nothing.
+    if (! x11WindowManagerSupports ("_NET_WM_STATE_HIDDEN") || getX11CurrentDesktop() < 0)
+        GTEST_SKIP() << "needs a window manager with the hidden state and desktops";
+
+    struct Case
+    {
+        const char* what;
+        bool shaded;
+        bool onAnotherDesktop;
+        bool comesBack;
+    };
+
+    const Case cases[] = {
+        { "minimised", false, false, true },
+        { "shaded", true, false, false },
+        { "on another desktop", false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        X11OtherProgramWindow otherProgram;
+        StatefulDialog dialog;
+        content.setSize (240, 160);
+        std::unique_ptr<X11WindowManagerRequests> requests;
+        std::unique_ptr<X11WrittenWindowState> written;
+        std::unique_ptr<FocusLeavingHeard> focusLeaving;
+        int activations = -1;
+        bool stillWritten = false;
+
+        ModalDriver driver;
+        driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced() && dialog.getWindow()->hasKeyboardFocus (true); },
+                     [&] {
+                         // The window manager has done what it was asked to when the dialog came up.
+                         EXPECT_TRUE (waitForX11WindowManager());
+                         auto* handle = dialog.getWindow()->getPeer()->getNativeHandle();
+                         requests = std::make_unique<X11WindowManagerRequests> (handle);
+                         written = std::make_unique<X11WrittenWindowState> (handle);
+
+                         std::vector<const char*> states { "_NET_WM_STATE_HIDDEN" };
+
+                         if (c.shaded)
+                             states.push_back ("_NET_WM_STATE_SHADED");
+
+                         written->write (getX11CurrentDesktop() + (c.onAnotherDesktop ? 1 : 0), true, states);
+                         focusLeaving = std::make_unique<FocusLeavingHeard>();
+                         EXPECT_TRUE (otherProgram.takeFocus());
+                     })
+            .when ([&] { return focusLeaving->heard && dialog.getWindow()->isCurrentlyModal (false); },
+                   [&] {
+                       // The dialog heard the focus leave in the same round, and its modal loop
+                       // runs (again): whatever it asked for has gone out.
+                       stillWritten = written->stillHolds();
+                       activations = requests->count ("_NET_ACTIVE_WINDOW");
+                       written->restore();
+                       dialog.endModal (5);
+                   });
+        driver.start (20000);
+
+        EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed";
+        EXPECT_FALSE (driver.timedOut);
+        EXPECT_TRUE (stillWritten) << "the window manager running wrote its own word meanwhile";
+
+        if (c.comesBack)
+            EXPECT_GT (activations, 0) << "the minimised dialog stayed away";
+        else
+            EXPECT_EQ (activations, 0) << "the dialog was brought back";
     }
 }
 
@@ -548,6 +669,70 @@ TEST_F (ModalDialogTest, ADialogBroughtBackAfterSecondsIconifiedComesBackWhereIt
     EXPECT_TRUE (askedAgain) << "JUCE did not send its idea of the place, " << onTheSlide.toString() << ", again";
     ASSERT_NE (moves, nullptr);
     EXPECT_TRUE (moves->of (handle).empty()) << "the program moved the window to " << moves->of (handle).front().toString();
+}
+
+TEST_F (ModalDialogTest, ADialogMinimisedWhileTheUserWorksInAnotherProgramComesBackOnlyWhenTheUserTurnsToTheProgram)
+{
+    // The dialog comes up, and the user goes to another program. Iconified then, the dialog
+    // stops showing once JUCE hears it (at the next notice of the window's place: here the
+    // window manager's word that it moved), and JUCE ends its modal loop as if it had been
+    // closed. The dialog goes on, away, over nothing the user works in; it comes back once the
+    // user turns to the program (a taskbar brings back the window the dialog blocks).
+    X11OtherProgramWindow otherProgram;
+    OwnerWindow owner;
+    auto& field = owner.field;
+    owner.setVisible (true);
+
+    // The dialog comes up from the owner's field, which has the focus: JUCE gives the focus
+    // back to it as a modal loop ends, which must not take it from the other program.
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return owner.getPeer()->isFocused(); }, 20000));
+    ASSERT_TRUE (waitForX11WindowManager());
+    ASSERT_TRUE (testsupport::flushMessages());
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+
+    StatefulDialog dialog;
+    content.setSize (240, 160);
+    void* handle = nullptr;
+    std::unique_ptr<X11WindowManagerRequests> requests;
+    std::unique_ptr<StoppedShowingHeard> stoppedShowing;
+    int activationsWhileAway = -1;
+    bool stayedIconic = false;
+
+    ModalDriver driver;
+    driver.when ([&] { return isShowingModally (dialog) && dialog.getWindow()->isPlaced(); },
+                 [&] {
+                     // Whether the window manager gave the new dialog the focus or not, the
+                     // user is back in the other program.
+                     handle = dialog.getWindow()->getPeer()->getNativeHandle();
+                     EXPECT_TRUE (waitForX11WindowManager());
+                     EXPECT_TRUE (otherProgram.takeFocus());
+                 })
+        .when ([&] { return ! dialog.getWindow()->hasKeyboardFocus (true); },
+               [&] {
+                   requests = std::make_unique<X11WindowManagerRequests> (handle);
+                   stoppedShowing = std::make_unique<StoppedShowingHeard> (*dialog.getWindow());
+                   askX11WindowManagerToIconify (handle);
+               })
+        .when ([&] { return isX11WindowIconic (handle); }, [&] { sendX11MoveNotice (handle); })
+        .when ([&] { return stoppedShowing->heard && dialog.getWindow()->isCurrentlyModal (false); },
+               [&] {
+                   // The modal loop ended and began again: whatever the dialog asked for in
+                   // between has gone out (JUCE maps a window it brings to the front, and asks
+                   // the window manager to activate it), and the window manager has done it.
+                   activationsWhileAway = requests->count ("_NET_ACTIVE_WINDOW");
+                   EXPECT_TRUE (waitForX11WindowManager());
+                   stayedIconic = isX11WindowIconic (handle);
+
+                   askX11WindowManagerToActivate (owner.getPeer()->getNativeHandle());
+               })
+        .when ([&] { return isShowingModally (dialog) && ! isX11WindowIconic (handle); }, [&] { dialog.endModal (5); });
+    driver.start (30000);
+
+    EXPECT_EQ (5, dialog.runModal ("Test", &content, false, false, nullptr)) << "the dialog closed or stayed away";
+    EXPECT_FALSE (driver.timedOut);
+    EXPECT_EQ (activationsWhileAway, 0) << "the dialog was brought back over the other program";
+    EXPECT_TRUE (stayedIconic) << "the dialog came back before the user turned to the program";
 }
 
 TEST_F (ModalDialogTest, AFixedContentSizeIsExactlyTheClientAreaWhateverTheFrame)
