@@ -444,6 +444,13 @@ TEST (Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsHavingWrittenNothi
         { "a name that would break the line", true, "no\ndisplay", false, cannotOpen + "\"no?display\"" },
     };
 
+    // A debug build of JUCE names its version first, as it starts: no user's build does.
+#if JUCE_DEBUG
+    const auto versionLine = juce::SystemStats::getJUCEVersion() + "\n";
+#else
+    const juce::String versionLine;
+#endif
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -473,7 +480,7 @@ TEST (Startup, WithoutADisplayTheProgramSaysSoInOneLineAndEndsHavingWrittenNothi
 
         EXPECT_TRUE (WIFEXITED (program.getStatus()) && WEXITSTATUS (program.getStatus()) == 1)
             << "status " << program.getStatus() << ":\n" << errors.loadFileAsString();
-        EXPECT_EQ (errors.loadFileAsString(), c.said + "\n");
+        EXPECT_EQ (errors.loadFileAsString(), versionLine + c.said + "\n");
         EXPECT_EQ (output.loadFileAsString(), "");
         EXPECT_EQ (home.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0)
             << "written: " << home.findChildFiles (juce::File::findFilesAndDirectories, true)[0].getFullPathName();
