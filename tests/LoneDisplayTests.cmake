@@ -6,10 +6,10 @@
 # So do the tests of what the bridge does for a window that has the focus, and the zoom test,
 # which waits for JUCE to let the zoomed window's picture go: the windows of other tests, coming
 # and going over a window that covers the display, have it painted again.
-# So do the tests that stop the window manager in the middle of a slide, which would stop it
+# So do the tests that stop the window manager (in the middle of a slide), which would stop it
 # for every other test's windows too, and the test that keeps every core busy.
 foreach(test IN LISTS solewise_tests_TESTS solewise_engine_tests_TESTS)
-    if(test MATCHES "^(WindowPicture|FileChooserTest|ModalDialogTest|RunningWindowInput|X11Bridge)\\."
+    if(test MATCHES "^(WindowPicture|FileChooserTest|ModalDialogTest|RunningWindowInput|X11Bridge|X11WindowManagerProcess)\\."
        OR test MATCHES "^PreferencesFile\\.TheMainWindowStartsExactlyAtItsPlaceUnderLoad"
        OR test MATCHES "^PreferencesFile\\.TheMainWindowsPlaceOutlastsAZoom"
        OR test MATCHES "^ApplicationWindow\\.BroughtBack")

@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 
@@ -75,7 +81,47 @@ X11WindowManagerProcess::~X11WindowManagerProcess()
 
 bool X11WindowManagerProcess::pause()
 {
-    paused = paused || (process > 0 && ::kill (process, SIGSTOP) == 0);
+    if (paused || process <= 0)
+        return paused;
+
+    // A watchdog lets the window manager go on once the test's process has gone, however it
+    // went (killed for its time): it waits for the end of a pipe only the test holds. It does
+    // only what is safe in a child of a process with threads.
+    int ends[2];
+
+    if (::pipe2 (ends, O_CLOEXEC) != 0)
+        return false;
+
+    const auto child = ::fork();
+
+    if (child == 0)
+    {
+        ::close (ends[1]);
+        char byte = 0;
+
+        while (::read (ends[0], &byte, 1) != 0 && errno == EINTR)
+        {
+        }
+
+        ::kill (process, SIGCONT);
+        ::_exit (0);
+    }
+
+    ::close (ends[0]);
+
+    if (child < 0)
+    {
+        ::close (ends[1]);
+        return false;
+    }
+
+    watchdog = child;
+    held = ends[1];
+    paused = ::kill (process, SIGSTOP) == 0;
+
+    if (! paused)
+        resume();
+
     return paused;
 }
 
@@ -85,4 +131,10 @@ void X11WindowManagerProcess::resume()
         ::kill (process, SIGCONT);
 
     paused = false;
+
+    if (held >= 0)
+    {
+        ::close (std::exchange (held, -1));
+        ::waitpid (std::exchange (watchdog, 0), nullptr, 0);
+    }
 }

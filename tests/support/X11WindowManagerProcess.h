@@ -4,7 +4,9 @@
 
 /** The window manager of the test's display, found when made (before the effect to catch,
     as finding it takes a while), which pause() stops (SIGSTOP) at once, so that whatever it
-    is in the middle of (a slide) stays as it is; it goes on when resumed, or when this goes. */
+    is in the middle of (a slide) stays as it is; it goes on when resumed, when this goes, or
+    when the test's process ends without either (killed for its time), so that the tests after
+    it find it running. */
 class X11WindowManagerProcess
 {
 public:
@@ -18,9 +20,14 @@ public:
     bool pause();
     void resume();
 
+    /** The window manager's process; 0 when not found. */
+    int getProcessId() const noexcept { return process; }
+
 private:
     int process = 0;
     bool paused = false;
+    int watchdog = 0; // the process that lets it go on once the test's has gone
+    int held = -1;    // the end of its pipe that the test holds
 
     JUCE_DECLARE_NON_COPYABLE (X11WindowManagerProcess)
 };
