@@ -28,7 +28,7 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # Dialogs need a window manager inside the virtual display: openbox, running before the first
 # test starts, and ended with the suite even when a test killed for its time left it stopped.
 run_suite() {
-    SOLEWISE_WAIT_FOR_WM="$1/solewise_wait_for_wm" bash tests/with-wm.sh openbox \
+    SOLEWISE_WAIT_FOR_WM="$PWD/$1/solewise_wait_for_wm" bash tests/with-wm.sh openbox \
         ctest --test-dir "$1" --no-tests=error --output-on-failure -j"$jobs" --timeout 300
 }
 
