@@ -86,10 +86,16 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
         if (! window->isCurrentlyModal (false))
             window->enterModalState (true);
 
+        // The focus may leave while the window is not modal, which the window does not take
+        // as its cue: it comes back, if minimised, as it is modal again, in the same step, so
+        // that nothing runs between the two.
         juce::ModalComponentManager::getInstance()->attachCallback (
             window.get(), juce::ModalCallbackFunction::create ([this, goesOn] (int) {
                 if (window != nullptr && goesOn())
+                {
                     window->enterModalState (false);
+                    window->comeBackIfMinimised();
+                }
             }));
 
         result = window->runModalLoop();
@@ -98,7 +104,6 @@ int CModalDialog::runModal (const juce::String& title, juce::Component* content,
             break;
 
         window->takeIconified();
-        window->comeBackIfMinimised();
     }
 
     // Made modal again as the loop ended, the window goes without a loop.
