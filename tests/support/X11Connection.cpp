@@ -4,7 +4,8 @@
 
 #include <X11/Xatom.h>
 
-std::vector<unsigned long> readX11Property (Display* display, Window window, Atom property, Atom type, long length)
+std::vector<unsigned long> readX11Property (Display* display, Window window, Atom property, Atom type, long length,
+                                            bool* present)
 {
     Atom actualType = None;
     int format = 0;
@@ -12,9 +13,14 @@ std::vector<unsigned long> readX11Property (Display* display, Window window, Ato
     unsigned char* data = nullptr;
     std::vector<unsigned long> items;
 
-    if (XGetWindowProperty (display, window, property, 0, length, False, type, &actualType, &format, &count, &remaining, &data)
-            != Success
-        || data == nullptr)
+    const bool read = XGetWindowProperty (display, window, property, 0, length, False, type, &actualType, &format, &count,
+                                          &remaining, &data)
+                      == Success;
+
+    if (present != nullptr)
+        *present = read && actualType == type;
+
+    if (! read || data == nullptr)
         return items;
 
     // Xlib hands 32-bit items as longs and 16-bit ones as shorts.

@@ -35,8 +35,10 @@ inline Window asX11Window (void* nativeWindowHandle)
 
 /** The items of a window's property of the type, at most `length` 32-bit units of it, each
     widened to an unsigned long whatever its size (8-bit items are the bytes of a string).
-    Empty when the window has no such property or the server cannot tell. */
-std::vector<unsigned long> readX11Property (Display* display, Window window, Atom property, Atom type, long length);
+    Empty when the window has no such property or the server cannot tell; `present`, when
+    given, tells those apart from a property of the type that holds nothing. */
+std::vector<unsigned long> readX11Property (Display* display, Window window, Atom property, Atom type, long length,
+                                            bool* present = nullptr);
 
 /** A client message about the window to the window manager, sent to the root window as
     pagers, taskbars and the window's own client send it; returns once the server has it. */

@@ -36,23 +36,8 @@ X11WrittenWindowState::Property X11WrittenWindowState::read (const char* name, u
     property.atom = XInternAtom (connection, name, False);
     property.type = type;
 
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-
-    if (XGetWindowProperty (connection, (Window) window, property.atom, 0, 64, False, type, &actualType, &format, &count,
-                            &remaining, &data)
-            == Success
-        && actualType == type && format == 32)
-    {
-        property.present = true;
-        property.items.assign (reinterpret_cast<const unsigned long*> (data), reinterpret_cast<const unsigned long*> (data) + count);
-    }
-
-    if (data != nullptr)
-        XFree (data);
-
+    // Absent and empty differ: an empty _NET_WM_STATE is written back as such.
+    property.items = readX11Property (connection, (Window) window, property.atom, type, 64, &property.present);
     return property;
 }
 
