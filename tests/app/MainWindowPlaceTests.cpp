@@ -15,6 +15,23 @@
 
 using namespace apptest;
 
+namespace
+{
+void* mainWindowHandle (SwApplication& app)
+{
+    return app.getMainWindow()->getPeer()->getNativeHandle();
+}
+
+/** Reads the main window's client area from the server into onServer: true when its frame
+    holds it whole and the program's idea of its place is that area. */
+bool isWhereHeard (SwApplication& app, juce::Rectangle<int>& onServer)
+{
+    bool held = false;
+    onServer = getX11ClientArea (mainWindowHandle (app), held);
+    return held && app.getMainWindow()->getScreenBounds() == onServer;
+}
+} // namespace
+
 TEST_F (PreferencesFile, TheMainWindowComesUpOnADisplayWhateverTheFileSays)
 {
     ignoreX11Errors();
@@ -74,13 +91,9 @@ TEST_F (PreferencesFile, TheMainWindowStartsExactlyAtItsPlaceUnderLoad)
     // place to the pixel, and keeps it there.
     ignoreX11Errors();
     const auto keeper = [&] () -> const CWindowPlaceKeeper& { return app->getMainWindow()->getPlaceKeeper(); };
-    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    const auto handleOf = [&] { return mainWindowHandle (*app); };
     juce::Rectangle<int> onServer;
-    const auto shown = [&] {
-        bool held = false;
-        onServer = getX11ClientArea (handleOf(), held);
-        return held && keeper().isPlaced() && app->getMainWindow()->getScreenBounds() == onServer;
-    };
+    const auto shown = [&] { return isWhereHeard (*app, onServer) && keeper().isPlaced(); };
 
     // The place with the frame this window manager gives, as a first start learns it: the
     // window is moved there once framed, to the pixel.
@@ -151,21 +164,15 @@ TEST_F (PreferencesFile, TheMainWindowsPlaceOutlastsAZoomAndRestartsToThePixel)
     // back there, also once JUCE has let its picture go and painted it again: JUCE sends the
     // window its idea of its place then, which openbox takes as the place to come back to.
     ignoreX11Errors();
-    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    const auto handleOf = [&] { return mainWindowHandle (*app); };
     juce::Rectangle<int> onServer;
     // Shown unzoomed where the program has heard it is.
     const auto settled = [&] {
-        bool held = false;
-        onServer = getX11ClientArea (handleOf(), held);
-        return held && ! isX11WindowMaximised (handleOf()) && app->getMainWindow()->getPlaceKeeper().isPlaced()
-            && app->getMainWindow()->getScreenBounds() == onServer;
+        return isWhereHeard (*app, onServer) && ! isX11WindowMaximised (handleOf()) && app->getMainWindow()->getPlaceKeeper().isPlaced();
     };
     // Zoomed, and the program has heard of it.
     const auto zoomed = [&] {
-        bool held = false;
-        onServer = getX11ClientArea (handleOf(), held);
-        return held && isX11WindowMaximised (handleOf()) && onServer.getWidth() > SwWindow::minimumWidth
-            && app->getMainWindow()->getScreenBounds() == onServer;
+        return isWhereHeard (*app, onServer) && isX11WindowMaximised (handleOf()) && onServer.getWidth() > SwWindow::minimumWidth;
     };
 
     // The place, with the frame this window manager gives, as the program keeps it.
@@ -269,14 +276,10 @@ TEST_F (PreferencesFile, AMoveAndAResizeInOneRequestAreKeptWhicheverWayTheyGo)
     if (! x11WindowManagerSupports ("_NET_MOVERESIZE_WINDOW"))
         GTEST_SKIP() << "the window manager takes no such request";
 
-    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    const auto handleOf = [&] { return mainWindowHandle (*app); };
     juce::Rectangle<int> onServer;
     // Shown where the program has heard it is.
-    const auto heard = [&] {
-        bool held = false;
-        onServer = getX11ClientArea (handleOf(), held);
-        return held && app->getMainWindow()->getPlaceKeeper().isPlaced() && app->getMainWindow()->getScreenBounds() == onServer;
-    };
+    const auto heard = [&] { return isWhereHeard (*app, onServer) && app->getMainWindow()->getPlaceKeeper().isPlaced(); };
 
     startWith ("<preferences><main_window state=\"300 300 900 400\"/></preferences>");
     ASSERT_TRUE (waitForX11WindowManager());
@@ -321,13 +324,9 @@ TEST_F (PreferencesFile, AWindowMaximisedOneWayOrFullScreenKeepsThePlaceFromBefo
     // the window manager keeps the place to return to, and so does the program, as for the
     // zoom. The next start shows the window there, unzoomed.
     ignoreX11Errors();
-    const auto handleOf = [&] { return app->getMainWindow()->getPeer()->getNativeHandle(); };
+    const auto handleOf = [&] { return mainWindowHandle (*app); };
     juce::Rectangle<int> onServer;
-    const auto heard = [&] {
-        bool held = false;
-        onServer = getX11ClientArea (handleOf(), held);
-        return held && app->getMainWindow()->getPlaceKeeper().isPlaced() && app->getMainWindow()->getScreenBounds() == onServer;
-    };
+    const auto heard = [&] { return isWhereHeard (*app, onServer) && app->getMainWindow()->getPlaceKeeper().isPlaced(); };
 
     startWith ("<preferences><main_window state=\"226 392 830 280\"/></preferences>");
     ASSERT_TRUE (waitForX11WindowManager());
